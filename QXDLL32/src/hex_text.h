@@ -1,0 +1,30 @@
+// Hex text and the field forms of frame lines. Pure functions.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx {
+
+bool isHexDigit(char c);
+bool isHexText(std::string_view text); // every character a hex digit (empty is hex)
+
+// The bytes a frame line spells; empty for an empty or odd-length text and
+// for a text holding a character that is not a hex digit.
+std::vector<std::uint8_t> hexToBytes(std::string_view text);
+// Upper-case hex, two digits per byte.
+std::string bytesToHex(const std::uint8_t* data, std::size_t size);
+std::string bytesToHex(const std::vector<std::uint8_t>& bytes);
+
+// Field forms. Values outside the form's range are written by the same rule
+// (more digits, a two's complement or a minus sign); callers refuse them first.
+std::string hexByteField(int value);     // "%02X"
+std::string decimalPairField(int value); // "%02d"
+
+// Value of two hex digits at text[pos], or nullopt.
+std::optional<std::uint8_t> hexByteAt(std::string_view text, std::size_t pos);
+
+} // namespace qx
