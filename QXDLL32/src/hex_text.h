@@ -24,6 +24,10 @@ std::string bytesToHex(const std::vector<std::uint8_t>& bytes);
 std::string hexByteField(int value);     // "%02X"
 std::string decimalPairField(int value); // "%02d"
 
+// Whether a value fits its field form (0..255, 0..99); callers refuse others.
+bool fitsHexByte(int value);
+bool fitsDecimalPair(int value);
+
 // Value of two hex digits at text[pos], or nullopt.
 std::optional<std::uint8_t> hexByteAt(std::string_view text, std::size_t pos);
 
