@@ -30,6 +30,13 @@ public:
     // handle is not one this library opened; in the last two cases no I/O is done.
     std::optional<std::string> exchange(PortHandle handle, const std::string& frameLine);
 
+    // Empties both lists without any I/O: a command that refuses its argument
+    // after the point where the lists are emptied.
+    void clearLists() {
+        commandList_.clear();
+        replyList_.clear();
+    }
+
     // Transceive and ReadReply over CommandList / ReplyList.
     void transceive(PortHandle handle);
     bool readReply(PortHandle handle);

@@ -1,0 +1,100 @@
+#include "arguments.h"
+#include "commands.h"
+#include "hex_text.h"
+#include "trailer.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace qx {
+
+namespace {
+
+constexpr int kKeyAMode = 60;
+
+// The first twelve characters of a key text when they are hex digits.
+std::optional<std::string_view> plainKeyText(const char* key) {
+    const std::string_view text = leadingText(key, 12);
+    if (text.size() != 12 || !isHexText(text)) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<std::string_view> plainBlockText(const char* data) {
+    const std::string_view text = leadingText(data, 32);
+    if (text.size() != 32 || !isHexText(text)) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+} // namespace
+
+int authentication(Link& link, PortHandle handle, int mode, int sector, const char* key) {
+    const auto keyText = plainKeyText(key);
+    if (!keyText || !fitsDecimalPair(mode) || !fitsHexByte(sector)) {
+        return kRefused;
+    }
+    return statusResult(link.exchange(handle, "0906" + decimalPairField(mode) +
+                                                  hexByteField(sector) + std::string(*keyText)));
+}
+
+int auth(Link& link, PortHandle handle, int value) {
+    if (!fitsHexByte(value)) {
+        return kRefused;
+    }
+    return statusResult(link.exchange(handle, "0218" + hexByteField(value)));
+}
+
+int rfRead(Link& link, PortHandle handle, int block, char* data) {
+    if (data == nullptr || !fitsHexByte(block)) {
+        return kRefused;
+    }
+    const auto reply = link.exchange(handle, "0208" + hexByteField(block));
+    if (!replySucceeded(reply)) {
+        return kFailed;
+    }
+    // Characters 5..36: a shorter reply gives a shorter text.
+    const std::string text = reply->substr(4, 32);
+    std::memcpy(data, text.c_str(), text.size() + 1);
+    return 0;
+}
+
+int rfWrite(Link& link, PortHandle handle, int block, const char* data) {
+    const auto blockText = plainBlockText(data);
+    if (!blockText || !fitsHexByte(block)) {
+        return kRefused;
+    }
+    return statusResult(
+        link.exchange(handle, "1209" + hexByteField(block) + std::string(*blockText)));
+}
+
+int changeKey(Link& link, PortHandle handle, int sector, const char* oldKey, const char* newKey) {
+    const auto block = trailerBlock(sector);
+    const auto newKeyText = plainKeyText(newKey);
+    // The new key must be exactly twelve hex digits: anything else would shift
+    // the access bytes and key B in the trailer that is written.
+    if (!block || !plainKeyText(oldKey) || !newKeyText || wholeText(newKey).size() != 12) {
+        return kRefused;
+    }
+    if (authentication(link, handle, kKeyAMode, sector, oldKey) != 0) {
+        return kFailed;
+    }
+    std::array<char, 33> trailerRead{};
+    if (rfRead(link, handle, *block, trailerRead.data()) != 0) {
+        return kFailed;
+    }
+    // A short read cannot tell the access bytes: writing a guess could lock the sector.
+    const auto trailer = trailerWithKeyA(*newKeyText, trailerRead.data());
+    if (!trailer) {
+        return kFailed;
+    }
+    if (rfWrite(link, handle, *block, trailer->c_str()) != 0) {
+        return kFailed;
+    }
+    return rfRead(link, handle, *block, trailerRead.data()) == 0 ? 0 : kFailed;
+}
+
+} // namespace qx
