@@ -1,0 +1,150 @@
+// qx7100-sim: a QX7100 reader with a MIFARE Classic card, on a pseudo-terminal.
+//
+// Prints the device path as its first line of standard output, then answers
+// control lines from standard input (one response per line; EOF on standard
+// input is fine, the reader keeps running). Ends on SIGINT, SIGTERM or SIGHUP:
+// removes its link and, with --save, writes the card back to its image.
+#include "options.h"
+#include "pty_server.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace qxsim;
+
+constexpr int ExitUsage = 2;
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "qx7100-sim: %s\n%s", message.c_str(), UsageText);
+    return ExitUsage;
+}
+
+std::optional<Bytes> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+bool writeFileAtomically(const std::string& path, const Bytes& bytes) {
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            return false;
+        }
+    }
+    return std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+void serveControlLines(PtyServer& server) {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) {
+            continue;
+        }
+        const std::string response = server.control(line);
+        std::fprintf(stdout, "%s\n", response.c_str());
+        std::fflush(stdout);
+    }
+}
+
+void saveImage(const Reader& reader, const std::string& path, int loadedGeneration) {
+    const auto card = reader.card();
+    if (!card || reader.cardGeneration() != loadedGeneration) {
+        std::fprintf(stderr, "qx7100-sim: the card from %s was replaced; image not saved\n",
+                     path.c_str());
+        return;
+    }
+    if (!writeFileAtomically(path, card->image())) {
+        std::fprintf(stderr, "qx7100-sim: cannot write %s\n", path.c_str());
+        return;
+    }
+    std::fprintf(stderr, "qx7100-sim: card saved to %s\n", path.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        return usageError(parsed.error);
+    }
+    const Options& o = *parsed.options;
+    if (o.help) {
+        std::fputs(UsageText, stdout);
+        return 0;
+    }
+
+    std::optional<Card> imageCard;
+    if (!o.image.empty()) {
+        const auto bytes = readFile(o.image);
+        if (!bytes) {
+            std::fprintf(stderr, "qx7100-sim: cannot read card image %s\n", o.image.c_str());
+            return ExitUsage;
+        }
+        std::string error;
+        imageCard = Card::fromImage(*bytes, &error);
+        if (!imageCard) {
+            std::fprintf(stderr, "qx7100-sim: card image %s: %s\n", o.image.c_str(), error.c_str());
+            return ExitUsage;
+        }
+    }
+
+    // Signals are taken by sigwait below, never by a handler.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    Reader reader = imageCard ? Reader(*imageCard, o.setup) : Reader(o.setup, !o.noCard);
+    if (o.trace) {
+        reader.setTrace(
+            [](const std::string& line) { std::fprintf(stderr, "sim: %s\n", line.c_str()); });
+    }
+    const int loadedGeneration = reader.cardGeneration();
+
+    std::optional<PtyServer> server;
+    try {
+        server.emplace(reader);
+        if (!o.link.empty()) {
+            server->linkAs(o.link);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qx7100-sim: %s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stdout, "%s\n", server->devicePath().c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "qx7100-sim: reader on %s%s%s; control lines on standard input (help)\n",
+                 server->devicePath().c_str(), o.link.empty() ? "" : ", linked as ",
+                 o.link.c_str());
+
+    std::thread(serveControlLines, std::ref(*server)).detach();
+
+    int received = 0;
+    sigwait(&signals, &received);
+    server->stop();
+    if (o.save) {
+        saveImage(reader, o.image, loadedGeneration);
+    }
+    server->unlink();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // The control thread may sit in a read of standard input: end without
+    // running static destructors under it.
+    _exit(0);
+}
