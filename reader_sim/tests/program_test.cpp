@@ -1,0 +1,182 @@
+// The qx7100-sim program: options, card images, link, signals.
+#include "card.h"
+#include "hex.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace qxsim {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Running {
+    pid_t pid = -1;
+    int out = -1; // its standard output
+    int err = -1; // its standard error
+};
+
+Running start(const std::vector<std::string>& args) {
+    int outPipe[2];
+    int errPipe[2];
+    EXPECT_EQ(0, ::pipe2(outPipe, O_CLOEXEC));
+    EXPECT_EQ(0, ::pipe2(errPipe, O_CLOEXEC));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int devnull = ::open("/dev/null", O_RDONLY);
+        ::dup2(devnull, 0);
+        ::dup2(outPipe[1], 1);
+        ::dup2(errPipe[1], 2);
+        std::vector<char*> argv;
+        std::string program = QXSIM_PROGRAM;
+        argv.push_back(program.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    return {pid, outPipe[0], errPipe[0]};
+}
+
+std::string readSome(int fd, std::chrono::milliseconds limit, bool lineOnly) {
+    std::string text;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0) {
+            continue;
+        }
+        char c;
+        if (::read(fd, &c, 1) != 1) {
+            break;
+        }
+        if (lineOnly && c == '\n') {
+            break;
+        }
+        text += c;
+    }
+    return text;
+}
+
+int waitExit(pid_t pid) {
+    for (int i = 0; i < 500; ++i) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+class Program : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("qxsim-program-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string path(const char* name) const { return (dir_ / name).string(); }
+    fs::path dir_;
+};
+
+void writeBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string exchange(int fd, const std::string& hex, std::size_t want) {
+    const Bytes b = *parseHex(hex);
+    EXPECT_EQ(static_cast<ssize_t>(b.size()), ::write(fd, b.data(), b.size()));
+    Bytes got;
+    const auto end = std::chrono::steady_clock::now() + 2s;
+    while (got.size() < want && std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20) > 0) {
+            std::uint8_t buf[64];
+            const auto n = ::read(fd, buf, sizeof buf);
+            if (n > 0) {
+                got.insert(got.end(), buf, buf + n);
+            }
+        }
+    }
+    return toHex(got);
+}
+
+TEST_F(Program, ImageOfTheWrongSizeIsRefusedWithStatus2) {
+    writeBytes(path("short.bin"), Bytes(1000));
+    const Running r = start({"--image", path("short.bin"), "--link", path("COM1")});
+    const std::string err = readSome(r.err, 3s, false);
+    EXPECT_EQ(2, waitExit(r.pid));
+    EXPECT_NE(std::string::npos, err.find("1024")) << err;
+    EXPECT_NE(std::string::npos, err.find("1000")) << err;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path("COM1")))) << "no default card instead";
+}
+
+TEST_F(Program, BadOptionsAndMissingImageGiveStatus2) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--card", "s80"},
+                                               {"--uid", "1234"},
+                                               {"--key-a", "XYZ"},
+                                               {"--save"},
+                                               {"--bogus"},
+                                               {"--image", path("missing.bin")},
+                                               {"--image", path("missing.bin"), "--card", "s70"}}) {
+        const Running r = start(args);
+        const std::string err = readSome(r.err, 3s, false);
+        EXPECT_EQ(2, waitExit(r.pid)) << args[0];
+        EXPECT_TRUE(err.starts_with("qx7100-sim: ")) << err;
+    }
+}
+
+TEST_F(Program, ImageIsServedAndSavedBackOnSigterm) {
+    Card card(CardSetup{CardType::S50, {0x11, 0x22, 0x33, 0x44}});
+    writeBytes(path("card.bin"), card.image());
+    const Running r = start({"--image", path("card.bin"), "--save", "--link", path("COM1")});
+    const std::string device = readSome(r.out, 5s, true);
+    ASSERT_TRUE(device.starts_with("/dev/")) << device;
+    ASSERT_EQ(device, fs::read_symlink(path("COM1")).string());
+
+    const int fd = ::open(path("COM1").c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ("02000400", exchange(fd, "020226", 4));
+    EXPECT_EQ("030011223344", exchange(fd, "0103", 6));
+    EXPECT_EQ("040008", exchange(fd, "0104", 3));
+    EXPECT_EQ("0600", exchange(fd, "09066002C3A95E1D7B24", 2));
+    EXPECT_EQ("0900", exchange(fd, "120909000102030405060708090A0B0C0D0E0F", 2));
+    ::close(fd);
+
+    ::kill(r.pid, SIGTERM);
+    EXPECT_EQ(0, waitExit(r.pid));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path("COM1"))));
+    const Bytes saved = readBytes(path("card.bin"));
+    ASSERT_EQ(1024u, saved.size());
+    EXPECT_EQ("000102030405060708090A0B0C0D0E0F", toHex(std::span(saved.data() + 9 * 16, 16)));
+}
+
+} // namespace
+} // namespace qxsim

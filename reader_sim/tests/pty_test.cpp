@@ -1,0 +1,133 @@
+// The pty server with a raw client on the slave side, as the library opens it.
+#include "pty_server.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace qxsim {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RawClient {
+  public:
+    explicit RawClient(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)) {}
+    ~RawClient() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int fd() const { return fd_; }
+    void send(const std::string& hex) {
+        const Bytes b = *parseHex(hex);
+        ASSERT_EQ(static_cast<ssize_t>(b.size()), ::write(fd_, b.data(), b.size()));
+    }
+    // Everything that arrives until `want` bytes are there or the time is up.
+    std::string receive(std::size_t want, std::chrono::milliseconds limit = 2000ms) {
+        Bytes got;
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (got.size() < want && std::chrono::steady_clock::now() < end) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0) {
+                std::uint8_t buf[4096];
+                const auto n = ::read(fd_, buf, sizeof buf);
+                if (n > 0) {
+                    got.insert(got.end(), buf, buf + n);
+                }
+            }
+        }
+        return toHex(got);
+    }
+    int waiting() const {
+        int n = 0;
+        ::ioctl(fd_, FIONREAD, &n);
+        return n;
+    }
+
+  private:
+    int fd_;
+};
+
+TEST(PtyServer, AnswersARawClientAndSurvivesReopening) {
+    Reader reader;
+    PtyServer server(reader);
+    {
+        RawClient client(server.devicePath());
+        ASSERT_GE(client.fd(), 0);
+        ASSERT_EQ(0, ::flock(client.fd(), LOCK_EX | LOCK_NB)) << "the server holds no lock";
+        client.send("020226");
+        EXPECT_EQ("02000400", client.receive(4));
+    }
+    RawClient again(server.devicePath());
+    ASSERT_GE(again.fd(), 0);
+    again.send("0103");
+    EXPECT_EQ("0300A1B2C3D4", again.receive(6));
+    EXPECT_EQ("ok: silent 1", server.control("silent 1"));
+    again.send("020B01");
+    EXPECT_EQ("", again.receive(1, 200ms));
+    again.send("020B01");
+    EXPECT_EQ("0B00", again.receive(2));
+}
+
+TEST(PtyServer, WholeReplyWaitsAtTheFirstPoll) {
+    Reader reader;
+    PtyServer server(reader);
+    RawClient client(server.devicePath());
+    client.send("020226");
+    std::this_thread::sleep_for(55ms); // the library's polling pause
+    EXPECT_EQ(4, client.waiting());
+}
+
+TEST(PtyServer, FloodArrivesWholeAndSplitArrivesInTwoParts) {
+    Reader reader;
+    PtyServer server(reader);
+    RawClient client(server.devicePath());
+    server.control("flood 3000");
+    client.send("020B01");
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(3000, client.waiting());
+    EXPECT_EQ(6000u, client.receive(3000).size());
+
+    server.control("split 300");
+    client.send("020226");
+    EXPECT_EQ("0200", client.receive(4, 150ms)) << "only the head before the split time";
+    EXPECT_EQ("0400", client.receive(2, 2000ms));
+}
+
+TEST(PtyServer, DropsATruncatedFrameAfterTheGap) {
+    Reader reader;
+    PtyServer server(reader);
+    RawClient client(server.devicePath());
+    client.send("0208");
+    std::this_thread::sleep_for(Reader::FrameGap + 100ms);
+    client.send("020B01");
+    EXPECT_EQ("0B00", client.receive(2));
+}
+
+TEST(PtyServer, LinkIsMadeAndRemoved) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("qxsim-link-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string link = (dir / "COM1").string();
+    {
+        Reader reader;
+        PtyServer server(reader);
+        server.linkAs(link);
+        EXPECT_EQ(server.devicePath(), std::filesystem::read_symlink(link).string());
+        RawClient client(link);
+        client.send("020B01");
+        EXPECT_EQ("0B00", client.receive(2));
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace qxsim
