@@ -1,0 +1,40 @@
+# QXDLL32.dll for i686 and x86_64: the same source tree built twice more,
+# each time with a mingw-w64 toolchain file (the cross builds turn off
+# everything but the library). Tests of the DLL files are registered here.
+include(ExternalProject)
+
+set(QX_WINDOWS_ARCHES i686 x86_64)
+foreach(arch IN LISTS QX_WINDOWS_ARCHES)
+  set(QX_WINDOWS_BINARY_DIR_${arch} ${CMAKE_BINARY_DIR}/windows-${arch})
+  set(QX_WINDOWS_DLL_${arch} ${QX_WINDOWS_BINARY_DIR_${arch}}/QXDLL32/QXDLL32.dll)
+  ExternalProject_Add(qxdll32_windows_${arch}
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${QX_WINDOWS_BINARY_DIR_${arch}}
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-${arch}.cmake
+               -DCMAKE_BUILD_TYPE=Release
+               -DQX_WERROR=${QX_WERROR}
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target QXDLL32
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS ${QX_WINDOWS_DLL_${arch}}
+    INSTALL_COMMAND ""
+    USES_TERMINAL_BUILD OFF)
+endforeach()
+add_custom_target(qxdll32_windows DEPENDS qxdll32_windows_i686 qxdll32_windows_x86_64)
+
+if(QX_BUILD_TESTS)
+  find_program(QX_I686_OBJDUMP i686-w64-mingw32-objdump REQUIRED)
+  find_program(QX_I686_NM i686-w64-mingw32-nm REQUIRED)
+  find_program(QX_X86_64_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
+  set(QX_EXPORT_CHECK ${PROJECT_SOURCE_DIR}/QXDLL32/tests/windows/check_dll_exports.cmake)
+  # i686: names, ordinals and the stdcall argument sizes of the decorated symbols.
+  add_test(NAME qxdll32_dll_exports_i686
+           COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${QX_I686_OBJDUMP} -DNM=${QX_I686_NM}
+                   -DDLL=${QX_WINDOWS_DLL_i686} -DDEF=${PROJECT_SOURCE_DIR}/QXDLL32/QXDLL32.def
+                   -DOBJECT_DIR=${QX_WINDOWS_BINARY_DIR_i686}/QXDLL32/CMakeFiles/QXDLL32.dir
+                   -P ${QX_EXPORT_CHECK})
+  # x86_64 has one calling convention and undecorated names: names and ordinals.
+  add_test(NAME qxdll32_dll_exports_x86_64
+           COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${QX_X86_64_OBJDUMP}
+                   -DDLL=${QX_WINDOWS_DLL_x86_64} -DDEF=${PROJECT_SOURCE_DIR}/QXDLL32/QXDLL32.def
+                   -P ${QX_EXPORT_CHECK})
+endif()
