@@ -8,7 +8,10 @@ namespace qx {
 
 // The refusal result: an argument the command cannot send, nothing was sent.
 inline constexpr int kRefused = 5;
+// The reader refused or did not answer, or its reply could not be used.
 inline constexpr int kFailed = 1;
+// A value for the LED digits with more than two decimals; nothing was sent.
+inline constexpr int kTooManyDecimals = 7;
 
 // At most `limit` characters of a NUL-terminated text, never reading past its
 // NUL; a null pointer reads as empty.

@@ -19,7 +19,7 @@ int ledDisplayValue(Link& link, PortHandle handle, long double value) {
     case LedValueRefusal::OutOfRange:
         return kRefused;
     case LedValueRefusal::TooManyDecimals:
-        return 7;
+        return kTooManyDecimals;
     case LedValueRefusal::None:
         break;
     }
