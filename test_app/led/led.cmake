@@ -55,3 +55,10 @@ if(QX_BUILD_TESTS)
   endfunction()
   cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL qx_led_tests_find_sim)
 endif()
+
+# Pictures of the panel for the README (tools/render-panel-pictures runs it).
+add_executable(qx-led-panel-shot ${QX_LED_DIR}/tools/led_panel_shot.cpp
+                                 ${QX_LED_DIR}/tests/sim_process.cpp)
+target_include_directories(qx-led-panel-shot PRIVATE ${QX_LED_DIR}/tests)
+target_link_libraries(qx-led-panel-shot PRIVATE qx7100_app)
+qx_warnings(qx-led-panel-shot)

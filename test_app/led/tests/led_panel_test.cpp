@@ -6,6 +6,7 @@
 #include "sim_process.h"
 
 #include <QJsonArray>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
