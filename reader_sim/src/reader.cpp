@@ -115,8 +115,10 @@ std::vector<Outgoing> Reader::answerLocked(const Bytes& frame) {
     }
     traceLocked("frame " + frameHex);
     traceLocked("reply " + toHex(reply, " ") + "  " + note);
-    if (faults_.split.count() > 0 && reply.size() > 1) {
-        const std::size_t cut = reply.size() > 2 ? 2 : 1;
+    // A split reply sends code and status first and its data later, so the
+    // data lands at a later poll of the client.
+    if (faults_.split.count() > 0 && reply.size() > 2) {
+        const std::size_t cut = 2;
         Bytes head(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(cut));
         Bytes tail(reply.begin() + static_cast<std::ptrdiff_t>(cut), reply.end());
         return {Outgoing{faults_.delay, std::move(head)},

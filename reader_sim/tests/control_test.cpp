@@ -67,7 +67,8 @@ TEST(Control, DelayAndSplitShapeEveryReplyUntilCleared) {
     EXPECT_EQ(120ms, r[0].delay);
     EXPECT_EQ("0400", toHex(r[1].bytes));
     EXPECT_EQ(190ms, r[1].delay);
-    EXPECT_EQ(2u, reader.receive(Beep).size()) << "split stays until cleared";
+    EXPECT_EQ(2u, reader.receive(Bytes{0x02, 0x02, 0x26}).size()) << "split stays until cleared";
+    EXPECT_EQ(1u, reader.receive(Beep).size()) << "a reply without data goes whole";
     reader.control("clear");
     const auto plain = reader.receive(Beep);
     ASSERT_EQ(1u, plain.size());
