@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -209,6 +210,17 @@ TEST_F(LibraryWithSimulator, LcdTextArrivesAsItsBytes) {
     EXPECT_EQ(lcd.n, 0x12);
     EXPECT_EQ(lcd.length, 0x15);
     EXPECT_EQ(std::string(lcd.data.begin(), lcd.data.end()), "Hello, world");
+}
+
+TEST_F(LibraryWithSimulator, ReadWithoutItsDataLeavesTheBufferAlone) {
+    EXPECT_EQ(findAndSelect(), 4);
+    ASSERT_EQ(QX_EncryptAuth(handle, 1, 60, kDefaultKey), 0);
+    std::array<char, 33> read;
+    read.fill('#');
+    // Status 00 arrives at the first poll, the 16 data bytes long after it.
+    ASSERT_EQ(server->control("split 1500").rfind("ok", 0), 0u);
+    EXPECT_EQ(QX_ENRead(handle, 4, read.data()), 1);
+    EXPECT_TRUE(std::all_of(read.begin(), read.end(), [](char c) { return c == '#'; }));
 }
 
 TEST_F(LibraryWithSimulator, RefusedArgumentsNeverReachTheReader) {
