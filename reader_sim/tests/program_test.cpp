@@ -1,6 +1,7 @@
 // The qx7100-sim program: options, card images, link, signals.
 #include "card.h"
 #include "hex.h"
+#include "process.h"
 
 #include <gtest/gtest.h>
 
@@ -18,72 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-struct Running {
-    pid_t pid = -1;
-    int out = -1; // its standard output
-    int err = -1; // its standard error
-};
-
-Running start(const std::vector<std::string>& args) {
-    int outPipe[2];
-    int errPipe[2];
-    EXPECT_EQ(0, ::pipe2(outPipe, O_CLOEXEC));
-    EXPECT_EQ(0, ::pipe2(errPipe, O_CLOEXEC));
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int devnull = ::open("/dev/null", O_RDONLY);
-        ::dup2(devnull, 0);
-        ::dup2(outPipe[1], 1);
-        ::dup2(errPipe[1], 2);
-        std::vector<char*> argv;
-        std::string program = QXSIM_PROGRAM;
-        argv.push_back(program.data());
-        std::vector<std::string> copy = args;
-        for (auto& a : copy) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(outPipe[1]);
-    ::close(errPipe[1]);
-    return {pid, outPipe[0], errPipe[0]};
-}
-
-std::string readSome(int fd, std::chrono::milliseconds limit, bool lineOnly) {
-    std::string text;
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 20) <= 0) {
-            continue;
-        }
-        char c;
-        if (::read(fd, &c, 1) != 1) {
-            break;
-        }
-        if (lineOnly && c == '\n') {
-            break;
-        }
-        text += c;
-    }
-    return text;
-}
-
-int waitExit(pid_t pid) {
-    for (int i = 0; i < 500; ++i) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
-}
 
 class Program : public testing::Test {
   protected:
