@@ -8,12 +8,25 @@
 #include <utility>
 
 namespace {
-// Keys that move the cursor or the focus or use the clipboard type no
-// character: they work as in any text box. What they bring in by pasting is
-// checked again before it is sent.
-bool isEditingKey(const QKeyEvent& key) {
-    if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) {
+// Keys that type no character into a one-line box: cursor movement, Delete,
+// Insert, function keys and modifiers, focus movement with Tab, and the
+// clipboard and undo shortcuts. They work as in any text box; what pasting
+// brings in is checked again before it is sent. Return, Enter and Escape do
+// type a control character and are judged like any other.
+bool typesNoCharacter(const QKeyEvent& key) {
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return false;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
         return true;
+    default:
+        break;
+    }
+    if (key.key() >= Qt::Key_Escape && key.key() < Qt::Key_unknown) {
+        return true; // Qt's codes for keys without a character of their own
     }
     for (const auto standard : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
                                 QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo}) {
@@ -33,7 +46,7 @@ bool LedKeyFilter::accepts(const QKeyEvent& key) const {
     if (key.key() == Qt::Key_Backspace) {
         return true;
     }
-    if (isEditingKey(key)) {
+    if (typesNoCharacter(key)) {
         return true;
     }
     const QStringList& charSet = charSet_();

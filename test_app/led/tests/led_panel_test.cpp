@@ -193,6 +193,9 @@ class LedPanelTest : public QObject {
         QFETCH(bool, refused);
         QLineEdit* box = w().编辑框_数码显示;
         box->setText(QStringLiteral("12"));
+        if (key == Qt::Key_Delete) {
+            box->setCursorPosition(0);
+        }
         const int linesBefore = w().列表框1->count();
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed);
