@@ -77,6 +77,8 @@ void MainWindow::createControls() {
     编辑框_密码 = place<QLineEdit>(this, "编辑框_密码", 464, 120, 112, 19);
     编辑框_密码->setMaxLength(32);
     编辑框_密码->setEchoMode(QLineEdit::Password);
+    // Masked with "*" (42) rather than the style's own dot.
+    编辑框_密码->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     编辑框_密码->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9A-Fa-f]*")), 编辑框_密码));
     编辑框_密码->setText(defaultKey_);
