@@ -38,3 +38,31 @@ if(QX_BUILD_TESTS)
                    -DDLL=${QX_WINDOWS_DLL_x86_64} -DDEF=${PROJECT_SOURCE_DIR}/QXDLL32/QXDLL32.def
                    -P ${QX_EXPORT_CHECK})
 endif()
+
+# The Wine end-to-end test: a small C program, built with mingw-w64 for
+# x86_64, loads the x86_64 DLL under Wine and drives the simulator on COM1.
+if(QX_BUILD_TESTS AND TARGET qx7100-sim)
+  find_program(QX_X86_64_MINGW_CC NAMES x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-gcc REQUIRED)
+  set(QX_WINE_PROBE_SOURCE ${PROJECT_SOURCE_DIR}/QXDLL32/tests/windows/wine_probe.c)
+  set(QX_WINE_PROBE ${CMAKE_BINARY_DIR}/windows-tests/wine_probe.exe)
+  set(QX_WINE_PROBE_FLAGS -std=c99 -O1 -Wall -Wextra -Wpedantic -Wconversion -static)
+  if(QX_WERROR)
+    list(APPEND QX_WINE_PROBE_FLAGS -Werror)
+  endif()
+  add_custom_command(
+    OUTPUT ${QX_WINE_PROBE}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/windows-tests
+    COMMAND ${QX_X86_64_MINGW_CC} ${QX_WINE_PROBE_FLAGS}
+            -I${PROJECT_SOURCE_DIR}/QXDLL32/include ${QX_WINE_PROBE_SOURCE} -o ${QX_WINE_PROBE}
+    DEPENDS ${QX_WINE_PROBE_SOURCE} ${PROJECT_SOURCE_DIR}/QXDLL32/include/qxdll32.h
+    COMMENT "Building the Wine probe (x86_64 Windows)"
+    VERBATIM)
+  add_custom_target(qxdll32_wine_probe ALL DEPENDS ${QX_WINE_PROBE})
+
+  add_test(NAME qxdll32_wine_x86_64
+           COMMAND sh ${PROJECT_SOURCE_DIR}/QXDLL32/tests/windows/wine_test.sh
+                   $<TARGET_FILE:qx7100-sim> ${QX_WINDOWS_DLL_x86_64} ${QX_WINE_PROBE})
+  # A fresh Wine prefix takes a while to set up on a busy machine.
+  set_tests_properties(qxdll32_wine_x86_64 PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77
+                                                      RUN_SERIAL ON)
+endif()
