@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QMoveEvent>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -174,12 +175,25 @@ void MainWindow::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, &MainWindow::fitOuterSize);
 }
 
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // A window manager that adds its frame after the first show moves the
+    // window: fit again when the frame's size has changed.
+    if (isVisible()) {
+        fitOuterSize();
+    }
+}
+
+// The outer size (frame included) is 680 x 472 and the outer top left corner
+// is at 50,50. Where the platform draws no frame (offscreen, a bare X server)
+// the client area takes the whole 680 x 472.
 void MainWindow::fitOuterSize() {
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    const int frameWidth = outer.width() - inner.width();
-    const int frameHeight = outer.height() - inner.height();
-    setFixedSize(outerWidth - frameWidth, outerHeight - frameHeight);
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame == fittedFrame_ && size() == QSize(outerWidth, outerHeight) - frame) {
+        return;
+    }
+    fittedFrame_ = frame;
+    setFixedSize(QSize(outerWidth, outerHeight) - frame);
     move(50, 50);
 }
 

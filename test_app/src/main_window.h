@@ -115,6 +115,7 @@ class MainWindow : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
   private:
     void createControls();
@@ -127,6 +128,8 @@ class MainWindow : public QWidget {
     int selectedBlock() const;
 
     int scanPeriod_ = 0;
+    // The frame's extra width and height when the outer size was last fitted.
+    QSize fittedFrame_{0, 0};
     QString defaultKey_;
 };
 
