@@ -66,3 +66,38 @@ if(QX_BUILD_TESTS AND TARGET qx7100-sim)
   set_tests_properties(qxdll32_wine_x86_64 PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77
                                                       RUN_SERIAL ON)
 endif()
+
+# dist: both DLLs, the header, the .def and import libraries for MinGW and
+# MSVC (made with dlltool), with a short text, in <build>/dist/QXDLL32-windows.
+# Made by every build (it takes a moment), so the tests can check it.
+find_program(QX_I686_DLLTOOL i686-w64-mingw32-dlltool REQUIRED)
+find_program(QX_X86_64_DLLTOOL x86_64-w64-mingw32-dlltool REQUIRED)
+find_program(QX_I686_NM_FOR_DIST i686-w64-mingw32-nm REQUIRED)
+find_program(QX_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-19 llvm-dlltool-16 llvm-dlltool-14
+             REQUIRED)
+set(QX_DIST_DIR ${CMAKE_BINARY_DIR}/dist/QXDLL32-windows)
+add_custom_target(qxdll32_dist ALL
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUT=${QX_DIST_DIR}
+          -DWORK=${CMAKE_BINARY_DIR}/dist-work
+          -DDLL_i686=${QX_WINDOWS_DLL_i686} -DDLL_x86_64=${QX_WINDOWS_DLL_x86_64}
+          -DOBJECT_DIR_i686=${QX_WINDOWS_BINARY_DIR_i686}/QXDLL32/CMakeFiles/QXDLL32.dir
+          -DNM_i686=${QX_I686_NM_FOR_DIST} -DDLLTOOL_i686=${QX_I686_DLLTOOL}
+          -DDLLTOOL_x86_64=${QX_X86_64_DLLTOOL} -DLLVM_DLLTOOL=${QX_LLVM_DLLTOOL}
+          -P ${PROJECT_SOURCE_DIR}/cmake/WindowsDist.cmake
+  DEPENDS qxdll32_windows_i686 qxdll32_windows_x86_64
+  COMMENT "Collecting the Windows files of QXDLL32"
+  VERBATIM)
+add_custom_target(dist DEPENDS qxdll32_dist)
+
+if(QX_BUILD_TESTS)
+  find_program(QX_LLD_LINK lld-link)
+  find_program(QX_I686_MINGW_CC NAMES i686-w64-mingw32-gcc-posix i686-w64-mingw32-gcc REQUIRED)
+  find_program(QX_X86_64_MINGW_CC_FOR_DIST NAMES x86_64-w64-mingw32-gcc-posix
+                                                 x86_64-w64-mingw32-gcc REQUIRED)
+  add_test(NAME qxdll32_dist_import_libraries
+           COMMAND ${CMAKE_COMMAND} -DDIST=${QX_DIST_DIR} -DWORK=${CMAKE_BINARY_DIR}/dist-test
+                   -DCC_i686=${QX_I686_MINGW_CC} -DCC_x86_64=${QX_X86_64_MINGW_CC_FOR_DIST}
+                   -DOBJDUMP_i686=${QX_I686_OBJDUMP} -DOBJDUMP_x86_64=${QX_X86_64_OBJDUMP}
+                   -DLLD_LINK=${QX_LLD_LINK}
+                   -P ${PROJECT_SOURCE_DIR}/QXDLL32/tests/windows/check_dist.cmake)
+endif()
