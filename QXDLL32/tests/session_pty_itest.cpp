@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <stdlib.h>
 
 #include <unistd.h>
 
@@ -85,6 +87,25 @@ TEST_F(LibraryOnPty, ArgumentsOutsideAByteAreNotSent) {
     EXPECT_EQ(QX_Beep(handle, 0, 256), 5);
     EXPECT_EQ(QX_LED(handle, -1, 0), 5);
     EXPECT_TRUE(peer.frames().empty());
+}
+
+// COM0 and COM-1 are names like any other in QX_COM_DIR; without it, port
+// numbers below 1 name no device.
+TEST_F(LibraryOnPty, PortNumbersBelowOne) {
+    const std::string com1 = peer.comDir() + "/COM1";
+    std::filesystem::create_symlink(std::filesystem::read_symlink(com1), peer.comDir() + "/COM0");
+    ASSERT_EQ(InitPort(0, &handle), 0);
+    EXPECT_EQ(QX_Beep(handle, 0, 1), 0);
+    EXPECT_EQ(ClosePort(handle), 0);
+    handle = 0;
+
+    const std::string comDir = peer.comDir();
+    ::unsetenv("QX_COM_DIR");
+    int word = 0;
+    EXPECT_EQ(InitPort(0, &word), -1);
+    EXPECT_EQ(word, -1);
+    EXPECT_EQ(InitPort(-1, &word), -1);
+    ::setenv("QX_COM_DIR", comDir.c_str(), 1);
 }
 
 // LF, CR, ^C, XON and XOFF would be changed or swallowed by a cooked line.
