@@ -394,6 +394,27 @@ class CommandTest : public QObject {
         QCOMPARE(sim_.frames(), frames);
     }
 
+    void aTickDuringASequenceIsRefusedByTheBusyFlag() {
+        openPort();
+        w().组合框_区块->setCurrentIndex(1);
+        w().按钮_实时扫描->click();
+        // The first tick comes due during a pause of the write sequence: its
+        // request goes out between two steps and its read is refused.
+        const QStringList out = linesOf([this] { w().按钮_写块数据->click(); });
+        w().按钮_实时扫描->click();
+        const qsizetype busyLines = out.count(t(logtext::busy));
+        QVERIFY2(busyLines >= 1, qPrintable(out.join(QLatin1Char('\n'))));
+        QStringList steps = out;
+        steps.removeAll(t(logtext::busy));
+        QCOMPARE(steps.size(), 5);
+        QCOMPARE(steps.first(), t(logtext::foundS50));
+        QVERIFY(steps.last().startsWith(t(logtext::blockWritten)) ||
+                steps.last().startsWith(t(logtext::blockWriteFailed)));
+        QCOMPARE(app_->globals.BusyFlag, 1);
+        QVERIFY(w().按钮_读块数据->isEnabled());
+        expectScanOff();
+    }
+
     void closingThePortDuringATickStopsTheScan() {
         openPort();
         const qsizetype start = app_->logSize();
