@@ -18,3 +18,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # symbols is intended, so it is enabled without a warning for each.
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,--enable-stdcall-fixup")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# Release DLLs carry no symbol table (the exports are in the export table).
+set(CMAKE_SHARED_LINKER_FLAGS_RELEASE_INIT "-s")

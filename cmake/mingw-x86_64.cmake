@@ -15,3 +15,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Programs built with this toolchain (test programs) need no runtime DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# Release DLLs carry no symbol table (the exports are in the export table).
+set(CMAKE_SHARED_LINKER_FLAGS_RELEASE_INIT "-s")
