@@ -92,7 +92,6 @@ void MainWindow::createControls() {
     编辑框_读数据->setReadOnly(true);
     标签6 = label(this, "标签6", 424, 178, 40, 16, "读数据");
     编辑框_写数据 = place<QLineEdit>(this, "编辑框_写数据", 464, 205, 200, 19);
-    编辑框_写数据->setMaxLength(32767); // the widget's own limit; the box has none of its own
     标签8 = label(this, "标签8", 424, 208, 40, 16, "写数据");
     按钮_写块数据 = button(this, "按钮_写块数据", 592, 229, 72, 24, "写块数据");
     编辑框3 = place<QLineEdit>(this, "编辑框3", 448, 232, 24, 16);

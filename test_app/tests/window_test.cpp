@@ -1,6 +1,8 @@
 // Start-up, the window's controls, the operation log and the deployment and
 // loading of the library, on the offscreen platform without a reader.
 #include "app_fixture.h"
+#include "app_settings.h"
+#include "command_values.h"
 #include "library_deploy.h"
 #include "library_image.h"
 #include "log_texts.h"
@@ -283,6 +285,39 @@ class WindowTest : public QObject {
         w.appendLog(QStringLiteral("next"));
         QCOMPARE(w.列表框1->count(), 1);
         QCOMPARE(w.列表框1->currentRow(), 0);
+    }
+
+    void writeTextIsFilledToThirtyTwoBytes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("1234") << QStringLiteral("1234") << QString(28, QLatin1Char('0')) + "1234";
+        QTest::newRow("empty") << QString() << QString(32, QLatin1Char('0'));
+        QTest::newRow("32") << QString(32, QLatin1Char('A')) << QString(32, QLatin1Char('A'));
+        QTest::newRow("40") << QString(40, QLatin1Char('b')) << QString(40, QLatin1Char('b'));
+        // Lengths are GBK bytes: a Chinese character counts two.
+        QTest::newRow("GBK") << u8("块12") << QString(28, QLatin1Char('0')) + u8("块12");
+        QTest::newRow("GBK 32 bytes") << u8("块").repeated(16) << u8("块").repeated(16);
+    }
+
+    void writeTextIsFilledToThirtyTwoBytes() {
+        QFETCH(QString, text);
+        QFETCH(QString, sent);
+        QCOMPARE(padWriteText(text), sent);
+    }
+
+    void keySettingFallsBackToTheBuiltInKey() {
+        QCOMPARE(chooseDefaultKey(QString()), QStringLiteral("C3A95E1D7B24"));
+        QCOMPARE(chooseDefaultKey(QStringLiteral("FFFFFFFFFFF")), QStringLiteral("C3A95E1D7B24"));
+        QCOMPARE(chooseDefaultKey(QStringLiteral("FFFFFFFFFFFG")), QStringLiteral("C3A95E1D7B24"));
+        QCOMPARE(chooseDefaultKey(QStringLiteral("a0a1a2a3a4a5")), QStringLiteral("a0a1a2a3a4a5"));
+        qputenv("QX_DEFAULT_KEY", "A0A1A2A3A4A5");
+        StartedApp app;
+        qunsetenv("QX_DEFAULT_KEY");
+        QCOMPARE(app.w().编辑框_密码->text(), QStringLiteral("A0A1A2A3A4A5"));
+        QCOMPARE(app.w().defaultKey(), QStringLiteral("A0A1A2A3A4A5"));
+        QCOMPARE(keyTextFor(QString(), app.w().defaultKey()), QStringLiteral("A0A1A2A3A4A5"));
+        QCOMPARE(keyTextFor(QStringLiteral("FFFFFFFFFFFF"), app.w().defaultKey()),
+                 QStringLiteral("FFFFFFFFFFFF"));
     }
 
     void busyProtocolFollowsTheReadButton() {
