@@ -31,6 +31,16 @@ struct Scheduled {
     Bytes bytes;
 };
 
+constexpr std::size_t MaxQueuedBytes = 1 << 20;
+
+std::size_t queuedBytes(const std::deque<Scheduled>& queue) {
+    std::size_t n = 0;
+    for (const auto& s : queue) {
+        n += s.bytes.size();
+    }
+    return n;
+}
+
 } // namespace
 
 PtyServer::PtyServer(Reader& reader) : reader_(reader) {
@@ -153,6 +163,9 @@ void PtyServer::run() {
             if (n > 0) {
                 for (auto& out :
                      reader_.receive(std::span(buf, static_cast<std::size_t>(n)), now)) {
+                    if (queuedBytes(queue) > MaxQueuedBytes) {
+                        continue; // a client that sends but never reads: keep memory bounded
+                    }
                     auto due = now + out.delay;
                     if (!queue.empty()) {
                         due = std::max(due, queue.back().due); // replies keep their order

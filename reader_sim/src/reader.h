@@ -102,7 +102,6 @@ class Reader {
     Faults faults() const;
 
   private:
-    struct Frame;
     std::vector<Outgoing> answerLocked(const Bytes& frame);
     Bytes executeLocked(const Bytes& frame, std::string& detail);
     std::string controlLocked(std::string_view line);
