@@ -105,12 +105,13 @@ std::vector<Outgoing> Reader::answerLocked(const Bytes& frame) {
             reply[1] = 0xEE; // garbage never reads as success
         }
         note = "garbage, not carried out";
-    } else if (faults_.status && *faults_.status != 0) {
+    } else if (faults_.status) {
+        // Status 00 without data makes a success reply that lacks the data a
+        // command needs.
         reply = {code, *faults_.status};
-        note = "forced status, not carried out";
+        note = "forced status, no data, not carried out";
         faults_.status.reset();
     } else {
-        faults_.status.reset();
         reply = executeLocked(frame, note);
     }
     traceLocked("frame " + frameHex);

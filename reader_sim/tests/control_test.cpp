@@ -54,6 +54,11 @@ TEST(Control, StatusAnswersTheNextFrameOnlyWithoutCarryingItOut) {
     EXPECT_EQ(0, reader.beeps());
     r = reader.receive(Beep);
     EXPECT_EQ("0B00", toHex(r[0].bytes));
+    EXPECT_EQ(1, reader.beeps());
+
+    reader.control("status 00");
+    r = reader.receive(Bytes{0x02, 0x02, 0x26});
+    EXPECT_EQ("0200", toHex(r[0].bytes)) << "success without the type byte";
 }
 
 TEST(Control, DelayAndSplitShapeEveryReplyUntilCleared) {
