@@ -11,28 +11,28 @@
 
 static int failures = 0;
 
-#define CHECK(cond)                                                        \
-    do {                                                                   \
-        if (cond) {                                                        \
-            printf("ok    %s\n", #cond);                                   \
-        } else {                                                           \
-            printf("FAIL  %s  (line %d)\n", #cond, __LINE__);              \
-            ++failures;                                                    \
-        }                                                                  \
+#define CHECK(cond)                                                                                \
+    do {                                                                                           \
+        if (cond) {                                                                                \
+            printf("ok    %s\n", #cond);                                                           \
+        } else {                                                                                   \
+            printf("FAIL  %s  (line %d)\n", #cond, __LINE__);                                      \
+            ++failures;                                                                            \
+        }                                                                                          \
     } while (0)
 
 typedef void (*AnyFunction)(void);
 
 static const struct {
-    const char *name;
+    const char* name;
     int ordinal;
 } kExports[] = {
-    {"QX_EnChangekey", 1}, {"QX_ENWrite", 2},        {"QX_ENRead", 3},     {"QX_Auth", 4},
-    {"QX_LoadKey", 5},     {"QX_EncryptAuth", 6},    {"QX_Changekey", 7},  {"QX_LCDDSPCN", 8},
-    {"QX_LCDDSP", 9},      {"QX_LEDDSPV", 10},       {"QX_LEDDSP", 11},    {"QX_RFWrite", 12},
+    {"QX_EnChangekey", 1}, {"QX_ENWrite", 2},         {"QX_ENRead", 3},    {"QX_Auth", 4},
+    {"QX_LoadKey", 5},     {"QX_EncryptAuth", 6},     {"QX_Changekey", 7}, {"QX_LCDDSPCN", 8},
+    {"QX_LCDDSP", 9},      {"QX_LEDDSPV", 10},        {"QX_LEDDSP", 11},   {"QX_RFWrite", 12},
     {"QX_RFRead", 13},     {"QX_Authentication", 14}, {"QX_Halt", 15},     {"QX_SelectSnr", 16},
-    {"QX_GetSnr", 17},     {"QX_AutoRequest", 18},   {"QX_Request", 19},   {"QX_LED", 20},
-    {"QX_Beep", 21},       {"ClosePort", 22},        {"InitPort", 23},
+    {"QX_GetSnr", 17},     {"QX_AutoRequest", 18},    {"QX_Request", 19},  {"QX_LED", 20},
+    {"QX_Beep", 21},       {"ClosePort", 22},         {"InitPort", 23},
 };
 enum { kExportCount = sizeof kExports / sizeof kExports[0] };
 static AnyFunction bound[24]; /* by ordinal */
@@ -44,7 +44,7 @@ static void bindAll(HMODULE dll) {
         FARPROC byOrdinal = GetProcAddress(dll, MAKEINTRESOURCEA(kExports[i].ordinal));
         if (byName == NULL || byName != byOrdinal) {
             printf("FAIL  %s: by name %p, by ordinal %d %p\n", kExports[i].name,
-                   (void *)(INT_PTR)byName, kExports[i].ordinal, (void *)(INT_PTR)byOrdinal);
+                   (void*)(INT_PTR)byName, kExports[i].ordinal, (void*)(INT_PTR)byOrdinal);
             ++failures;
         }
         bound[kExports[i].ordinal] = (AnyFunction)byOrdinal;
@@ -53,18 +53,18 @@ static void bindAll(HMODULE dll) {
 }
 
 #define BIND(type, ordinal) ((type)bound[ordinal])
-typedef int(QX_API *InitPortFn)(int, int *);
-typedef int(QX_API *ClosePortFn)(int);
-typedef int(QX_API *BeepFn)(int, int, int);
-typedef int(QX_API *LedFn)(int, int, int);
-typedef int(QX_API *RequestFn)(int);
-typedef int(QX_API *GetSnrFn)(int, char *);
-typedef int(QX_API *SelectSnrFn)(int, const char *);
-typedef int(QX_API *EncryptAuthFn)(int, int, int, const char *);
-typedef int(QX_API *EnWriteFn)(int, int, const char *);
-typedef int(QX_API *EnReadFn)(int, int, char *);
-typedef int(QX_API *LedDspFn)(int, const char *, int);
-typedef int(QX_API *LedDspvFn)(int, long double);
+typedef int(QX_API* InitPortFn)(int, int*);
+typedef int(QX_API* ClosePortFn)(int);
+typedef int(QX_API* BeepFn)(int, int, int);
+typedef int(QX_API* LedFn)(int, int, int);
+typedef int(QX_API* RequestFn)(int);
+typedef int(QX_API* GetSnrFn)(int, char*);
+typedef int(QX_API* SelectSnrFn)(int, const char*);
+typedef int(QX_API* EncryptAuthFn)(int, int, int, const char*);
+typedef int(QX_API* EnWriteFn)(int, int, const char*);
+typedef int(QX_API* EnReadFn)(int, int, char*);
+typedef int(QX_API* LedDspFn)(int, const char*, int);
+typedef int(QX_API* LedDspvFn)(int, long double);
 
 int main(void) {
     HMODULE dll = LoadLibraryA("QXDLL32.dll");
@@ -120,7 +120,7 @@ int main(void) {
     CHECK(selectSnr(handle, serial) == 0);
     CHECK(encryptAuth(handle, 1, 60, "C3A95E1D7B24") == 0);
 
-    const char *block = "00112233445566778899AABBCCDDEEFF";
+    const char* block = "00112233445566778899AABBCCDDEEFF";
     char readBack[33] = "";
     CHECK(enWrite(handle, 4, block) == 0);
     CHECK(enRead(handle, 4, readBack) == 0);
