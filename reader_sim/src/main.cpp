@@ -9,9 +9,12 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -34,17 +37,34 @@ std::optional<Bytes> readFile(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+// Replaces the image as a whole (a crash leaves the old one), keeping its
+// permissions: an image holds the card's keys. A link is followed, not replaced.
 bool writeFileAtomically(const std::string& path, const Bytes& bytes) {
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            return false;
-        }
+    std::error_code ec;
+    const std::string target = std::filesystem::canonical(path, ec).string();
+    struct stat st {};
+    if (ec || ::stat(target.c_str(), &st) != 0) {
+        return false;
     }
-    return std::rename(temp.c_str(), path.c_str()) == 0;
+    const std::string temp = target + ".saving";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const auto n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        ok = n > 0;
+        done += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
 }
 
 void serveControlLines(PtyServer& server) {

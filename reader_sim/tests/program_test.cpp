@@ -91,6 +91,7 @@ TEST_F(Program, BadOptionsAndMissingImageGiveStatus2) {
 TEST_F(Program, ImageIsServedAndSavedBackOnSigterm) {
     Card card(CardSetup{CardType::S50, {0x11, 0x22, 0x33, 0x44}});
     writeBytes(path("card.bin"), card.image());
+    fs::permissions(path("card.bin"), fs::perms::owner_read | fs::perms::owner_write);
     const Running r = start({"--image", path("card.bin"), "--save", "--link", path("COM1")});
     const std::string device = readSome(r.out, 5s, true);
     ASSERT_TRUE(device.starts_with("/dev/")) << device;
@@ -108,6 +109,9 @@ TEST_F(Program, ImageIsServedAndSavedBackOnSigterm) {
     ::kill(r.pid, SIGTERM);
     EXPECT_EQ(0, waitExit(r.pid));
     EXPECT_FALSE(fs::exists(fs::symlink_status(path("COM1"))));
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write,
+              fs::status(path("card.bin")).permissions())
+        << "an image holds keys: saving keeps it private";
     const Bytes saved = readBytes(path("card.bin"));
     ASSERT_EQ(1024u, saved.size());
     EXPECT_EQ("000102030405060708090A0B0C0D0E0F", toHex(std::span(saved.data() + 9 * 16, 16)));
