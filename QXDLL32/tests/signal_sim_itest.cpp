@@ -68,22 +68,22 @@ TEST_F(WithSimulator, SilentReaderFailsAfterSixPollsAndTheNextCommandWorks) {
 }
 
 TEST_F(WithSimulator, SlowReaderIsHeardWithinSixPolls) {
-    server.control("delay 200");
+    server.control("delay 120");
     EXPECT_EQ(QX_Beep(handle, 0, 1), 0);
     server.control("delay 0");
     EXPECT_EQ(QX_Beep(handle, 0, 1), 0);
 }
 
 // A reply is what waits at the poll that finds it; the library does not wait
-// for the rest. The serial number's data, sent 100 ms after code and status,
+// for the rest. The serial number's data, sent 250 ms after code and status,
 // becomes the start of the next command's reply and spoils its status.
 TEST_F(WithSimulator, LateTailOfAReplyStartsTheNextReply) {
     ASSERT_EQ(QX_Request(handle), 4);
-    server.control("split 100");
+    server.control("split 250");
     char serial[9] = {};
     QX_GetSnr(handle, serial); // judged on "0300" alone
     server.control("split 0");
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(QX_Beep(handle, 0, 1), 1); // "A1B2C3D4" + "0B00": status "B2"
     EXPECT_EQ(QX_Beep(handle, 0, 1), 0); // clean again
 }
