@@ -67,35 +67,36 @@ std::string Reader::controlLocked(std::string_view line) {
         return "error: empty control line; try help";
     }
     const std::string& cmd = w[0];
-    const auto arg = [&]() -> std::optional<std::string> {
-        return w.size() == 2 ? std::optional(w[1]) : std::nullopt;
-    };
-    const auto usage = [&](const char* form) { return std::string("error: usage: ") + form; };
+    if (cmd == "card") {
+        return controlCardLocked(w);
+    }
+    if (cmd == "silent" || cmd == "delay" || cmd == "split" || cmd == "flood" || cmd == "status") {
+        return controlFaultLocked(w);
+    }
+    for (const char* bare : {"help", "state", "remove", "place", "garbage", "clear"}) {
+        if (cmd == bare) {
+            return w.size() == 1 ? controlBareLocked(cmd) : "error: " + cmd + " takes no argument";
+        }
+    }
+    return "error: unknown control '" + cmd + "'; try help";
+}
 
-    if (cmd == "help" && w.size() == 1) {
+std::string Reader::controlBareLocked(const std::string& cmd) {
+    if (cmd == "help") {
         return HelpText;
     }
-    if (cmd == "state" && w.size() == 1) {
+    if (cmd == "state") {
         return stateJsonLocked();
     }
-    if (cmd == "card") {
-        const auto a = arg();
-        if (!a || (*a != "none" && *a != "s50" && *a != "s70" && *a != "t16")) {
-            return usage("card none|s50|s70|t16");
-        }
-        ++generation_;
-        if (*a == "none") {
-            card_.reset();
-            present_ = false;
-            return "ok: no card";
-        }
-        CardSetup s = setup_;
-        s.type = *a == "s70" ? CardType::S70 : (*a == "t16" ? CardType::T16 : CardType::S50);
-        card_ = Card(s);
-        present_ = true;
-        return "ok: fresh " + *a + " card in the field";
+    if (cmd == "garbage") {
+        faults_.garbage = true;
+        return "ok: garbage for the next frame";
     }
-    if (cmd == "remove" && w.size() == 1) {
+    if (cmd == "clear") {
+        faults_ = Faults{};
+        return "ok: no faults";
+    }
+    if (cmd == "remove") {
         if (!card_ || !present_) {
             return "error: no card in the field";
         }
@@ -103,62 +104,67 @@ std::string Reader::controlLocked(std::string_view line) {
         present_ = false;
         return "ok: card removed";
     }
-    if (cmd == "place" && w.size() == 1) {
-        if (!card_) {
-            return "error: no card to place; use card s50|s70|t16";
-        }
-        if (present_) {
-            return "error: the card is already in the field";
-        }
-        card_->leaveField();
-        present_ = true;
-        return "ok: card placed";
+    // place
+    if (!card_) {
+        return "error: no card to place; use card s50|s70|t16";
     }
-    if (cmd == "silent" || cmd == "delay" || cmd == "split" || cmd == "flood") {
-        const bool isFlood = cmd == "flood";
-        const auto a = arg();
-        const auto n = a ? number(*a, isFlood ? 1 : 0, isFlood ? 65536 : 600000) : std::nullopt;
-        if (!n) {
-            return usage(cmd == "silent"  ? "silent N (0..600000 frames)"
-                         : isFlood        ? "flood N (1..65536 bytes)"
-                         : cmd == "delay" ? "delay MS (0..600000)"
-                                          : "split MS (0..600000)");
-        }
-        if (cmd == "silent") {
-            faults_.silentFrames = *n;
-        } else if (cmd == "delay") {
-            faults_.delay = std::chrono::milliseconds(*n);
-        } else if (cmd == "split") {
-            faults_.split = std::chrono::milliseconds(*n);
-        } else {
-            faults_.flood = *n;
-        }
-        return "ok: " + cmd + " " + *a;
+    if (present_) {
+        return "error: the card is already in the field";
     }
+    card_->leaveField();
+    present_ = true;
+    return "ok: card placed";
+}
+
+std::string Reader::controlCardLocked(const std::vector<std::string>& w) {
+    const std::string type = w.size() == 2 ? w[1] : "";
+    if (type != "none" && type != "s50" && type != "s70" && type != "t16") {
+        return "error: usage: card none|s50|s70|t16";
+    }
+    ++generation_;
+    if (type == "none") {
+        card_.reset();
+        present_ = false;
+        return "ok: no card";
+    }
+    CardSetup s = setup_;
+    s.type = type == "s70" ? CardType::S70 : (type == "t16" ? CardType::T16 : CardType::S50);
+    card_ = Card(s);
+    present_ = true;
+    return "ok: fresh " + type + " card in the field";
+}
+
+std::string Reader::controlFaultLocked(const std::vector<std::string>& w) {
+    const std::string& cmd = w[0];
+    const std::string value = w.size() == 2 ? w[1] : "";
     if (cmd == "status") {
-        const auto a = arg();
-        const auto n = a && a->size() <= 2 ? number(*a, 0, 255, 16) : std::nullopt;
+        const auto n =
+            w.size() == 2 && value.size() <= 2 ? number(value, 0, 255, 16) : std::nullopt;
         if (!n) {
-            return usage("status HEX (00..FF)");
+            return "error: usage: status HEX (00..FF)";
         }
         faults_.status = static_cast<std::uint8_t>(*n);
-        return "ok: status " + *a + " for the next frame";
+        return "ok: status " + value + " for the next frame";
     }
-    if (cmd == "garbage" && w.size() == 1) {
-        faults_.garbage = true;
-        return "ok: garbage for the next frame";
+    const bool isFlood = cmd == "flood";
+    const auto n =
+        w.size() == 2 ? number(value, isFlood ? 1 : 0, isFlood ? 65536 : 600000) : std::nullopt;
+    if (!n) {
+        return std::string("error: usage: ") + (cmd == "silent"  ? "silent N (0..600000 frames)"
+                                                : isFlood        ? "flood N (1..65536 bytes)"
+                                                : cmd == "delay" ? "delay MS (0..600000)"
+                                                                 : "split MS (0..600000)");
     }
-    if (cmd == "clear" && w.size() == 1) {
-        faults_ = Faults{};
-        return "ok: no faults";
+    if (cmd == "silent") {
+        faults_.silentFrames = *n;
+    } else if (cmd == "delay") {
+        faults_.delay = std::chrono::milliseconds(*n);
+    } else if (cmd == "split") {
+        faults_.split = std::chrono::milliseconds(*n);
+    } else {
+        faults_.flood = *n;
     }
-    static const char* known[] = {"help", "state", "remove", "place", "garbage", "clear"};
-    for (const char* k : known) {
-        if (cmd == k) {
-            return "error: " + cmd + " takes no argument";
-        }
-    }
-    return "error: unknown control '" + cmd + "'; try help";
+    return "ok: " + cmd + " " + value;
 }
 
 std::string Reader::stateJson() const {

@@ -105,6 +105,9 @@ class Reader {
     std::vector<Outgoing> answerLocked(const Bytes& frame);
     Bytes executeLocked(const Bytes& frame, std::string& detail);
     std::string controlLocked(std::string_view line);
+    std::string controlBareLocked(const std::string& cmd);
+    std::string controlCardLocked(const std::vector<std::string>& words);
+    std::string controlFaultLocked(const std::vector<std::string>& words);
     std::string stateJsonLocked() const;
     void traceLocked(const std::string& line) const;
     Card* cardInField();
