@@ -36,6 +36,18 @@ bool typesNoCharacter(const QKeyEvent& key) {
     }
     return key.text().isEmpty();
 }
+
+// The character codes a key types. Return, Enter and Escape count with their
+// control codes even where the platform sends them without text.
+QString typedCodes(const QKeyEvent& key) {
+    if (!key.text().isEmpty()) {
+        return key.text();
+    }
+    if (key.key() == Qt::Key_Escape) {
+        return QStringLiteral("\x1b");
+    }
+    return QStringLiteral("\r");
+}
 } // namespace
 
 LedKeyFilter::LedKeyFilter(QObject* parent, std::function<const QStringList&()> charSet,
@@ -50,7 +62,7 @@ bool LedKeyFilter::accepts(const QKeyEvent& key) const {
         return true;
     }
     const QStringList& charSet = charSet_();
-    for (const QChar character : key.text()) {
+    for (const QChar character : typedCodes(key)) {
         if (!ledKeyAccepted(charSet, character.unicode())) {
             return false;
         }

@@ -174,6 +174,8 @@ class LedPanelTest : public QObject {
                                           << "1" << false;
         QTest::newRow("enter is refused") << int(Qt::Key_Return) << "\r"
                                           << "12" << true;
+        QTest::newRow("keypad enter without text is refused") << int(Qt::Key_Enter) << ""
+                                                              << "12" << true;
         QTest::newRow("space is refused") << int(Qt::Key_Space) << " "
                                           << "12" << true;
         QTest::newRow("j is refused") << int(Qt::Key_J) << "j"
