@@ -45,7 +45,8 @@ void MainWindow::openOrClosePort() {
     globals.PortHandle = 0;
     appendLog(logtext::portClosed);
     按钮_打开端口->setText(captionOf(caption::openPort));
-    // With the port gone a running scan could only fail: stop it too.
+    // With the port gone a running scan could only fail: stop it too. The
+    // close is one command and keeps its one log line; the caption shows it.
     if (按钮_实时扫描->text() != captionOf(caption::startScan)) {
         stopScan();
     }
@@ -178,13 +179,14 @@ void MainWindow::toggleScan() {
         setScanPeriod(scanPeriodMs);
         按钮_实时扫描->setText(captionOf(caption::stopScan));
     } else {
-        stopScan();
+        按钮_实时扫描->setText(captionOf(caption::startScan));
+        appendLog(logtext::scanStopped);
+        setScanPeriod(0);
     }
 }
 
 void MainWindow::stopScan() {
     按钮_实时扫描->setText(captionOf(caption::startScan));
-    appendLog(logtext::scanStopped);
     setScanPeriod(0);
 }
 

@@ -335,10 +335,10 @@ class CommandTest : public QObject {
         QCOMPARE(linesOf([this] { w().按钮_实时扫描->click(); }), lines({t(logtext::scanStopped)}));
         expectScanOff();
 
-        // Closing the port while the scan is on stops it too.
+        // Closing the port while the scan is on stops it too, with the one
+        // line of the close.
         w().按钮_实时扫描->click();
-        QCOMPARE(linesOf([this] { w().按钮_打开端口->click(); }),
-                 lines({t(logtext::portClosed), t(logtext::scanStopped)}));
+        QCOMPARE(linesOf([this] { w().按钮_打开端口->click(); }), lines({t(logtext::portClosed)}));
         expectScanOff();
     }
 
@@ -420,15 +420,15 @@ class CommandTest : public QObject {
         const qsizetype start = app_->logSize();
         whenLogged(t(logtext::foundS50), [this] { w().按钮_打开端口->click(); });
         w().按钮_实时扫描->click();
-        QTRY_VERIFY_WITH_TIMEOUT(app_->logSize() >= start + 8, 10000);
-        QCOMPARE(app_->logFrom(start), lines({t(logtext::scanStarted), t(logtext::foundS50),
-                                              t(logtext::portClosed), t(logtext::scanStopped)}) +
-                                           portLines(4));
+        QTRY_VERIFY_WITH_TIMEOUT(app_->logSize() >= start + 7, 10000);
+        QCOMPARE(app_->logFrom(start),
+                 lines({t(logtext::scanStarted), t(logtext::foundS50), t(logtext::portClosed)}) +
+                     portLines(4));
         expectScanOff();
         QCOMPARE(app_->globals.PortHandle, 0);
         const int frames = sim_.frames();
         QTest::qWait(1200);
-        QCOMPARE(app_->logSize(), start + 8);
+        QCOMPARE(app_->logSize(), start + 7);
         QCOMPARE(sim_.frames(), frames);
         QCOMPARE(app_->globals.BusyFlag, 1);
     }
