@@ -7,13 +7,13 @@
 #include "options.h"
 #include "pty_server.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -29,12 +29,27 @@ int usageError(const std::string& message) {
     return ExitUsage;
 }
 
-std::optional<Bytes> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+// Reads at most `limit` bytes: enough to tell an image of the wrong size, and
+// no endless read from a device such as /dev/zero. A folder cannot be read.
+std::optional<Bytes> readFile(const std::string& path, std::size_t limit) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return std::nullopt;
     }
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    Bytes bytes(limit);
+    std::size_t done = 0;
+    ssize_t n = 0;
+    while (done < limit && (n = ::read(fd, bytes.data() + done, limit - done)) > 0) {
+        done += static_cast<std::size_t>(n);
+    }
+    const int readError = errno;
+    ::close(fd);
+    if (n < 0) {
+        errno = readError;
+        return std::nullopt;
+    }
+    bytes.resize(done);
+    return bytes;
 }
 
 // Replaces the image as a whole (a crash leaves the old one), keeping its
@@ -46,8 +61,9 @@ bool writeFileAtomically(const std::string& path, const Bytes& bytes) {
     if (ec || ::stat(target.c_str(), &st) != 0) {
         return false;
     }
-    const std::string temp = target + ".saving";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A fresh name beside the image: an existing file is never overwritten.
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
@@ -108,13 +124,18 @@ int main(int argc, char** argv) {
 
     std::optional<Card> imageCard;
     if (!o.image.empty()) {
-        const auto bytes = readFile(o.image);
+        // One byte more than the largest image shows that a file is too long.
+        const auto bytes = readFile(o.image, 4097);
         if (!bytes) {
-            std::fprintf(stderr, "qx7100-sim: cannot read card image %s\n", o.image.c_str());
+            std::fprintf(stderr, "qx7100-sim: cannot read card image %s: %s\n", o.image.c_str(),
+                         std::strerror(errno));
             return ExitUsage;
         }
-        std::string error;
-        imageCard = Card::fromImage(*bytes, &error);
+        std::string error =
+            "a card image must have 1024 bytes (S50) or 4096 bytes (S70); this one is longer";
+        if (bytes->size() <= 4096) {
+            imageCard = Card::fromImage(*bytes, &error);
+        }
         if (!imageCard) {
             std::fprintf(stderr, "qx7100-sim: card image %s: %s\n", o.image.c_str(), error.c_str());
             return ExitUsage;

@@ -39,7 +39,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         const bool takesValue = a == "--card" || a == "--uid" || a == "--key-a" || a == "--key-b" ||
                                 a == "--image" || a == "--link";
-        if (takesValue && i + 1 >= args.size()) {
+        if (takesValue && (i + 1 >= args.size() || args[i + 1].empty())) {
             return {std::nullopt, a + " needs a value"};
         }
         const std::string v = takesValue ? args[++i] : std::string();

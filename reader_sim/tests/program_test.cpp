@@ -80,10 +80,13 @@ TEST_F(Program, BadOptionsAndMissingImageGiveStatus2) {
                                                {"--save"},
                                                {"--bogus"},
                                                {"--image", path("missing.bin")},
-                                               {"--image", path("missing.bin"), "--card", "s70"}}) {
+                                               {"--image", path("missing.bin"), "--card", "s70"},
+                                               {"--link", ""},
+                                               {"--image", dir_.string()},
+                                               {"--image", "/dev/zero"}}) {
         const Running r = start(args);
         const std::string err = readSome(r.err, 3s, false);
-        EXPECT_EQ(2, waitExit(r.pid)) << args[0];
+        EXPECT_EQ(2, waitExit(r.pid)) << testing::PrintToString(args);
         EXPECT_TRUE(err.starts_with("qx7100-sim: ")) << err;
     }
 }
@@ -92,6 +95,7 @@ TEST_F(Program, ImageIsServedAndSavedBackOnSigterm) {
     Card card(CardSetup{CardType::S50, {0x11, 0x22, 0x33, 0x44}});
     writeBytes(path("card.bin"), card.image());
     fs::permissions(path("card.bin"), fs::perms::owner_read | fs::perms::owner_write);
+    writeBytes(path("card.bin.saving"), Bytes{0x42}); // not the program's to touch
     const Running r = start({"--image", path("card.bin"), "--save", "--link", path("COM1")});
     const std::string device = readSome(r.out, 5s, true);
     ASSERT_TRUE(device.starts_with("/dev/")) << device;
@@ -115,6 +119,9 @@ TEST_F(Program, ImageIsServedAndSavedBackOnSigterm) {
     const Bytes saved = readBytes(path("card.bin"));
     ASSERT_EQ(1024u, saved.size());
     EXPECT_EQ("000102030405060708090A0B0C0D0E0F", toHex(std::span(saved.data() + 9 * 16, 16)));
+    EXPECT_EQ(Bytes{0x42}, readBytes(path("card.bin.saving")));
+    EXPECT_EQ(2, std::distance(fs::directory_iterator(dir_), fs::directory_iterator()))
+        << "no temporary file is left behind";
 }
 
 } // namespace
