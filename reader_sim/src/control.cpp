@@ -20,7 +20,7 @@ constexpr const char* HelpText =
     "status HEX             answer the next frame with this status, without carrying it out\n"
     "flood N                answer the next frame with N bytes in one write\n"
     "garbage                answer the next frame with random bytes\n"
-    "clear                  drop every fault set above\n"
+    "clear                  drop every fault set above and any reply still waiting\n"
     "state                  one JSON line: LED, LCD, counters, card\n"
     "help                   this list";
 
@@ -94,6 +94,7 @@ std::string Reader::controlBareLocked(const std::string& cmd) {
     }
     if (cmd == "clear") {
         faults_ = Faults{};
+        ++clears_;
         return "ok: no faults";
     }
     if (cmd == "remove") {

@@ -97,10 +97,20 @@ PtyServer::~PtyServer() {
 void PtyServer::stop() {
     if (thread_.joinable()) {
         stopping_ = true;
-        const char c = 'x';
-        [[maybe_unused]] auto n = ::write(wakeWrite_, &c, 1);
+        wake();
         thread_.join();
     }
+}
+
+void PtyServer::wake() {
+    const char c = 'x';
+    [[maybe_unused]] auto n = ::write(wakeWrite_, &c, 1);
+}
+
+std::string PtyServer::control(const std::string& line) {
+    std::string response = reader_.control(line);
+    wake(); // a "clear" drops replies that wait, however late they are due
+    return response;
 }
 
 void PtyServer::linkAs(const std::string& path) {
@@ -137,6 +147,7 @@ void PtyServer::run() {
     using namespace std::chrono;
     std::deque<Scheduled> queue;
     bool blocked = false; // the last write found the line full
+    int clears = reader_.clears();
     while (!stopping_) {
         auto now = Reader::Clock::now();
         auto wakeAt = reader_.partialDeadline();
@@ -155,6 +166,10 @@ void PtyServer::run() {
         }
         if (stopping_) {
             break;
+        }
+        if (const int c = reader_.clears(); c != clears) {
+            clears = c;
+            queue.clear();
         }
         now = Reader::Clock::now();
         if ((fds[0].revents & POLLIN) != 0) {

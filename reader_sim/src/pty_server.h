@@ -38,7 +38,7 @@ class PtyServer {
     void unlink();
 
     // A control line for the reader (thread-safe); returns its response.
-    std::string control(const std::string& line) { return reader_.control(line); }
+    std::string control(const std::string& line);
     Reader& reader() { return reader_; }
 
     // Stops serving (also done by the destructor).
@@ -46,6 +46,7 @@ class PtyServer {
 
   private:
     void run();
+    void wake();
 
     Reader& reader_;
     int master_ = -1;

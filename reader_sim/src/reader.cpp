@@ -159,6 +159,11 @@ LcdDisplay Reader::lcd() const {
     return lcd_;
 }
 
+int Reader::clears() const {
+    std::lock_guard lock(mutex_);
+    return clears_;
+}
+
 int Reader::beeps() const {
     std::lock_guard lock(mutex_);
     return beeps_;

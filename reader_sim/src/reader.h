@@ -97,6 +97,8 @@ class Reader {
     int cardGeneration() const;
     LedDisplay led() const;
     LcdDisplay lcd() const;
+    // Counts "clear" lines, so the pty server can drop replies still waiting.
+    int clears() const;
     int beeps() const;
     int ledCommands() const;
     Faults faults() const;
@@ -144,6 +146,7 @@ class Reader {
     std::array<std::uint8_t, 2> ledValues_{};
     int autoRequestMode_ = -1;
     int frames_ = 0;
+    int clears_ = 0;
     std::map<std::pair<KeyType, int>, Key> keyStore_;
 
     Faults faults_;

@@ -101,6 +101,19 @@ TEST(PtyServer, FloodArrivesWholeAndSplitArrivesInTwoParts) {
     EXPECT_EQ("0400", client.receive(2, 2000ms));
 }
 
+TEST(PtyServer, ClearDropsRepliesStillWaiting) {
+    Reader reader;
+    PtyServer server(reader);
+    RawClient client(server.devicePath());
+    server.control("delay 600000");
+    client.send("020B01");
+    std::this_thread::sleep_for(100ms); // the frame is in, its reply waits
+    EXPECT_EQ("ok: no faults", server.control("clear"));
+    client.send("0103");
+    EXPECT_EQ("0301", client.receive(2)) << "the next reply does not queue behind the late one";
+    EXPECT_EQ("", client.receive(1, 200ms));
+}
+
 TEST(PtyServer, DropsATruncatedFrameAfterTheGap) {
     Reader reader;
     PtyServer server(reader);
