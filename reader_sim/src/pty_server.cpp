@@ -120,6 +120,13 @@ void PtyServer::linkAs(const std::string& path) {
             errno = EEXIST;
             fail(path + " exists and is not a symbolic link");
         }
+        // A link left by an earlier run points to a terminal that may be
+        // gone; a link to a file or folder is somebody else's.
+        struct stat target {};
+        if (::stat(path.c_str(), &target) == 0 && !S_ISCHR(target.st_mode)) {
+            errno = EEXIST;
+            fail(path + " is a link to something other than a terminal");
+        }
         if (::unlink(path.c_str()) != 0) {
             fail("remove old link " + path);
         }

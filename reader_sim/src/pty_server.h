@@ -31,8 +31,9 @@ class PtyServer {
     // The slave device, e.g. /dev/pts/7.
     const std::string& devicePath() const { return path_; }
 
-    // Makes a symbolic link to the device at `path` (an old link there is
-    // replaced; anything else there is an error). Throws std::system_error.
+    // Makes a symbolic link to the device at `path`. An old link there to a
+    // terminal, or to nothing, is replaced; anything else there is an error.
+    // Throws std::system_error.
     void linkAs(const std::string& path);
     // Removes the link made by linkAs, if it still points to this device.
     void unlink();

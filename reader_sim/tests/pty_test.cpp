@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -141,6 +142,79 @@ TEST(PtyServer, LinkIsMadeAndRemoved) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
     std::filesystem::remove_all(dir);
 }
+
+// What may already lie where the link goes: only a link to a terminal (an
+// earlier run's) or to nothing is replaced; anything else stays untouched.
+struct LinkSpotCase {
+    const char* name;
+    void (*make)(const std::filesystem::path& spot, const std::filesystem::path& dir);
+    bool replaced;
+};
+
+class LinkSpot : public testing::TestWithParam<LinkSpotCase> {};
+
+TEST_P(LinkSpot, OnlyAStaleOrTerminalLinkIsReplaced) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() /
+                         ("qxsim-spot-" + std::to_string(::getpid()) + "-" + GetParam().name);
+    fs::create_directories(dir);
+    const fs::path spot = dir / "COM1";
+    GetParam().make(spot, dir);
+    const auto before = fs::symlink_status(spot).type();
+    {
+        Reader reader;
+        PtyServer server(reader);
+        if (GetParam().replaced) {
+            server.linkAs(spot.string());
+            EXPECT_EQ(server.devicePath(), fs::read_symlink(spot).string());
+        } else {
+            EXPECT_THROW(server.linkAs(spot.string()), std::system_error);
+        }
+    }
+    if (GetParam().replaced) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(spot)));
+    } else {
+        EXPECT_EQ(before, fs::symlink_status(spot).type());
+        EXPECT_TRUE(fs::exists(dir / "precious")) << "the file behind is untouched";
+    }
+    fs::remove_all(dir);
+}
+
+void keepFile(const std::filesystem::path& dir) {
+    std::ofstream(dir / "precious") << "data";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Link, LinkSpot,
+    testing::Values(LinkSpotCase{"RegularFile",
+                                 [](const auto& spot, const auto& dir) {
+                                     keepFile(dir);
+                                     std::ofstream(spot) << "data";
+                                 },
+                                 false},
+                    LinkSpotCase{"Folder",
+                                 [](const auto& spot, const auto& dir) {
+                                     keepFile(dir);
+                                     std::filesystem::create_directory(spot);
+                                 },
+                                 false},
+                    LinkSpotCase{"LinkToAFile",
+                                 [](const auto& spot, const auto& dir) {
+                                     keepFile(dir);
+                                     std::filesystem::create_symlink(dir / "precious", spot);
+                                 },
+                                 false},
+                    LinkSpotCase{"LinkToNothing",
+                                 [](const auto& spot, const auto& dir) {
+                                     std::filesystem::create_symlink(dir / "gone", spot);
+                                 },
+                                 true},
+                    LinkSpotCase{"LinkToATerminal",
+                                 [](const auto& spot, const auto&) {
+                                     std::filesystem::create_symlink("/dev/ptmx", spot);
+                                 },
+                                 true}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 } // namespace
 } // namespace qxsim
