@@ -114,20 +114,33 @@ class Reader {
     void traceLocked(const std::string& line) const;
     Card* cardInField();
 
-    // Command handlers; each gets the whole frame (count byte first).
+    // The command set: a table of codes with their frame lengths, names and
+    // handlers. A handler gets the whole frame (count byte first, length
+    // already checked), puts the reply data in `data` and a note for the
+    // trace in `detail`.
+    struct Command;
+    static const Command* findCommand(std::uint8_t code);
+    Status cmdHalt(const Bytes& f, Bytes& data, std::string& detail);
     Status cmdRequest(const Bytes& f, Bytes& data, std::string& detail);
-    Status cmdSerial(Bytes& data, std::string& detail);
-    Status cmdSelect(Bytes& data);
-    Status cmdHalt();
-    Status cmdAuthPlain(const Bytes& f, std::string& detail);
-    Status cmdAuthScrambled(const Bytes& f, std::string& detail);
-    Status cmdLoadKey(const Bytes& f, std::string& detail);
-    Status cmdAuthStored(const Bytes& f, std::string& detail);
-    Status cmdRead(const Bytes& f, Bytes& data, bool masked, std::string& detail);
-    Status cmdWrite(const Bytes& f, bool masked, std::string& detail);
-    Status cmdChangeKey(const Bytes& f, std::string& detail);
-    Status cmdLed(const Bytes& f, std::string& detail);
-    Status cmdLcd(const Bytes& f, std::string& detail);
+    Status cmdSerial(const Bytes& f, Bytes& data, std::string& detail);
+    Status cmdSelect(const Bytes& f, Bytes& data, std::string& detail);
+    Status cmdAuthPlain(const Bytes& f, Bytes& data, std::string& detail);
+    Status cmdAuthScrambled(const Bytes& f, Bytes& data, std::string& detail);
+    Status cmdLoadKey(const Bytes& f, Bytes& data, std::string& detail);
+    Status cmdAuthStored(const Bytes& f, Bytes& data, std::string& detail);
+    Status cmdReadPlain(const Bytes& f, Bytes& data, std::string& detail);
+    Status cmdReadMasked(const Bytes& f, Bytes& data, std::string& detail);
+    Status cmdWritePlain(const Bytes& f, Bytes& data, std::string& detail);
+    Status cmdWriteMasked(const Bytes& f, Bytes& data, std::string& detail);
+    Status cmdChangeKey(const Bytes& f, Bytes& data, std::string& detail);
+    Status cmdBeep(const Bytes& f, Bytes& data, std::string& detail);
+    Status cmdLedValues(const Bytes& f, Bytes& data, std::string& detail);
+    Status cmdLedDigits(const Bytes& f, Bytes& data, std::string& detail);
+    Status cmdLcd(const Bytes& f, Bytes& data, std::string& detail);
+    Status cmdAutoRequest(const Bytes& f, Bytes& data, std::string& detail);
+    Status authenticate(int sector, std::uint8_t mode, const Key& value, std::string& detail);
+    Status readBlock(const Bytes& f, Bytes& data, bool masked, std::string& detail);
+    Status writeBlock(const Bytes& f, bool masked, std::string& detail);
 
     mutable std::mutex mutex_;
     CardSetup setup_;

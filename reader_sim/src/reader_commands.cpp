@@ -1,4 +1,4 @@
-// The reader's command set: one handler per command code.
+// The reader's command set: a table of command codes, one handler each.
 #include "led.h"
 #include "qx_protocol_constants.h"
 #include "reader.h"
@@ -6,43 +6,6 @@
 namespace qxsim {
 
 namespace {
-
-struct CommandInfo {
-    std::uint8_t code;
-    int count; // bytes after the count byte; -1: checked by the handler
-    const char* name;
-};
-
-constexpr CommandInfo Commands[] = {
-    {0x01, 1, "halt"},
-    {0x02, 2, "request"},
-    {0x03, 1, "anticollision (serial)"},
-    {0x04, 1, "select"},
-    {0x06, 9, "authenticate, plain key"},
-    {0x08, 2, "read block"},
-    {0x09, 0x12, "write block"},
-    {0x0B, 2, "beep"},
-    {0x12, 3, "LED"},
-    {0x13, 0x0A, "LED digits"},
-    {0x15, -1, "LCD text"},
-    {0x16, 0x0F, "authenticate, scrambled key"},
-    {0x17, 0x10, "load key"},
-    {0x18, 2, "authenticate, stored key A"},
-    {0x1A, 2, "read block, masked"},
-    {0x1B, 0x12, "write block, masked"},
-    {0x1C, 0x0E, "change key A, scrambled"},
-    {0x1F, 1, "auto request, mode 0"},
-    {0x20, 1, "auto request, mode 1"},
-};
-
-const CommandInfo* findCommand(std::uint8_t code) {
-    for (const auto& c : Commands) {
-        if (c.code == code) {
-            return &c;
-        }
-    }
-    return nullptr;
-}
 
 std::optional<KeyType> keyTypeOf(std::uint8_t mode) {
     if (mode == 0x60) {
@@ -82,86 +45,60 @@ std::uint8_t maskByte(std::uint8_t b, std::uint8_t mask) {
 
 } // namespace
 
+struct Reader::Command {
+    std::uint8_t code;
+    int count; // bytes after the count byte; -1: checked by the handler
+    const char* name;
+    Status (Reader::*handle)(const Bytes& f, Bytes& data, std::string& detail);
+};
+
+const Reader::Command* Reader::findCommand(std::uint8_t code) {
+    static constexpr Command commands[] = {
+        {0x01, 1, "halt", &Reader::cmdHalt},
+        {0x02, 2, "request", &Reader::cmdRequest},
+        {0x03, 1, "anticollision (serial)", &Reader::cmdSerial},
+        {0x04, 1, "select", &Reader::cmdSelect},
+        {0x06, 9, "authenticate, plain key", &Reader::cmdAuthPlain},
+        {0x08, 2, "read block", &Reader::cmdReadPlain},
+        {0x09, 0x12, "write block", &Reader::cmdWritePlain},
+        {0x0B, 2, "beep", &Reader::cmdBeep},
+        {0x12, 3, "LED", &Reader::cmdLedValues},
+        {0x13, 0x0A, "LED digits", &Reader::cmdLedDigits},
+        {0x15, -1, "LCD text", &Reader::cmdLcd},
+        {0x16, 0x0F, "authenticate, scrambled key", &Reader::cmdAuthScrambled},
+        {0x17, 0x10, "load key", &Reader::cmdLoadKey},
+        {0x18, 2, "authenticate, stored key A", &Reader::cmdAuthStored},
+        {0x1A, 2, "read block, masked", &Reader::cmdReadMasked},
+        {0x1B, 0x12, "write block, masked", &Reader::cmdWriteMasked},
+        {0x1C, 0x0E, "change key A, scrambled", &Reader::cmdChangeKey},
+        {0x1F, 1, "auto request, mode 0", &Reader::cmdAutoRequest},
+        {0x20, 1, "auto request, mode 1", &Reader::cmdAutoRequest},
+    };
+    for (const auto& c : commands) {
+        if (c.code == code) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
 Bytes Reader::executeLocked(const Bytes& frame, std::string& detail) {
     const std::uint8_t code = frame[1];
-    const CommandInfo* info = findCommand(code);
-    if (info == nullptr) {
+    const Command* command = findCommand(code);
+    if (command == nullptr) {
         detail = "unknown command code";
         return {code, static_cast<std::uint8_t>(Status::BadFrame)};
     }
-    detail = info->name;
+    detail = command->name;
     const int count = static_cast<int>(frame.size()) - 1;
-    if (info->count >= 0 && count != info->count) {
+    if (command->count >= 0 && count != command->count) {
         detail +=
-            ": wrong length " + std::to_string(count) + ", needs " + std::to_string(info->count);
+            ": wrong length " + std::to_string(count) + ", needs " + std::to_string(command->count);
         return {code, static_cast<std::uint8_t>(Status::BadFrame)};
     }
     Bytes data;
     std::string more;
-    Status s = Status::Ok;
-    switch (code) {
-    case 0x01:
-        s = cmdHalt();
-        break;
-    case 0x02:
-        s = cmdRequest(frame, data, more);
-        break;
-    case 0x03:
-        s = cmdSerial(data, more);
-        break;
-    case 0x04:
-        s = cmdSelect(data);
-        break;
-    case 0x06:
-        s = cmdAuthPlain(frame, more);
-        break;
-    case 0x08:
-        s = cmdRead(frame, data, false, more);
-        break;
-    case 0x09:
-        s = cmdWrite(frame, false, more);
-        break;
-    case 0x0B:
-        ++beeps_;
-        lastBeep_ = frame[2];
-        more = "value " + std::to_string(frame[2]) + ", beep " + std::to_string(beeps_);
-        break;
-    case 0x12:
-        ++ledCommands_;
-        ledValues_ = {frame[2], frame[3]};
-        more = "values " + std::to_string(frame[2]) + " " + std::to_string(frame[3]);
-        break;
-    case 0x13:
-        s = cmdLed(frame, more);
-        break;
-    case 0x15:
-        s = cmdLcd(frame, more);
-        break;
-    case 0x16:
-        s = cmdAuthScrambled(frame, more);
-        break;
-    case 0x17:
-        s = cmdLoadKey(frame, more);
-        break;
-    case 0x18:
-        s = cmdAuthStored(frame, more);
-        break;
-    case 0x1A:
-        s = cmdRead(frame, data, true, more);
-        break;
-    case 0x1B:
-        s = cmdWrite(frame, true, more);
-        break;
-    case 0x1C:
-        s = cmdChangeKey(frame, more);
-        break;
-    case 0x1F:
-    case 0x20:
-        autoRequestMode_ = code == 0x1F ? 0 : 1;
-        break;
-    default:
-        break;
-    }
+    const Status s = (this->*command->handle)(frame, data, more);
     if (!more.empty()) {
         detail += ", " + more;
     }
@@ -171,6 +108,11 @@ Bytes Reader::executeLocked(const Bytes& frame, std::string& detail) {
         reply.insert(reply.end(), data.begin(), data.end());
     }
     return reply;
+}
+
+Status Reader::cmdHalt(const Bytes&, Bytes&, std::string&) {
+    Card* card = cardInField();
+    return card != nullptr && card->halt() ? Status::Ok : Status::NoCard;
 }
 
 Status Reader::cmdRequest(const Bytes& f, Bytes& data, std::string& detail) {
@@ -189,7 +131,7 @@ Status Reader::cmdRequest(const Bytes& f, Bytes& data, std::string& detail) {
     return Status::Ok;
 }
 
-Status Reader::cmdSerial(Bytes& data, std::string& detail) {
+Status Reader::cmdSerial(const Bytes&, Bytes& data, std::string& detail) {
     Card* card = cardInField();
     const auto uid = card != nullptr ? card->anticollision() : std::nullopt;
     if (!uid) {
@@ -201,7 +143,7 @@ Status Reader::cmdSerial(Bytes& data, std::string& detail) {
     return Status::Ok;
 }
 
-Status Reader::cmdSelect(Bytes& data) {
+Status Reader::cmdSelect(const Bytes&, Bytes& data, std::string&) {
     Card* card = cardInField();
     if (card == nullptr || !card->select()) {
         return Status::NoCard;
@@ -210,38 +152,26 @@ Status Reader::cmdSelect(Bytes& data) {
     return Status::Ok;
 }
 
-Status Reader::cmdHalt() {
-    Card* card = cardInField();
-    return card != nullptr && card->halt() ? Status::Ok : Status::NoCard;
-}
-
-Status Reader::cmdAuthPlain(const Bytes& f, std::string& detail) {
-    const auto key = keyTypeOf(f[2]);
+Status Reader::authenticate(int sector, std::uint8_t mode, const Key& value, std::string& detail) {
+    const auto key = keyTypeOf(mode);
     if (!key) {
         detail = "mode must be 60 or 61";
         return Status::BadParameter;
     }
-    const Key value = keyAt(f, 4);
-    detail =
-        std::string("sector ") + std::to_string(f[3]) + ", " + keyName(*key) + " " + toHex(value);
+    detail = "sector " + std::to_string(sector) + ", " + keyName(*key) + " " + toHex(value);
     Card* card = cardInField();
-    return card == nullptr ? Status::NoCard : card->authenticate(f[3], *key, value);
+    return card == nullptr ? Status::NoCard : card->authenticate(sector, *key, value);
 }
 
-Status Reader::cmdAuthScrambled(const Bytes& f, std::string& detail) {
-    const auto key = keyTypeOf(f[3]);
-    if (!key) {
-        detail = "mode must be 60 or 61";
-        return Status::BadParameter;
-    }
-    const Key value = unscramble(f, 4);
-    detail =
-        std::string("sector ") + std::to_string(f[2]) + ", " + keyName(*key) + " " + toHex(value);
-    Card* card = cardInField();
-    return card == nullptr ? Status::NoCard : card->authenticate(f[2], *key, value);
+Status Reader::cmdAuthPlain(const Bytes& f, Bytes&, std::string& detail) {
+    return authenticate(f[3], f[2], keyAt(f, 4), detail);
 }
 
-Status Reader::cmdLoadKey(const Bytes& f, std::string& detail) {
+Status Reader::cmdAuthScrambled(const Bytes& f, Bytes&, std::string& detail) {
+    return authenticate(f[2], f[3], unscramble(f, 4), detail);
+}
+
+Status Reader::cmdLoadKey(const Bytes& f, Bytes&, std::string& detail) {
     // The three numbers travel XORed with the first pad (scrambled key bytes 7-9).
     const std::uint8_t type = f[2] ^ f[11];
     const std::uint8_t sector = f[3] ^ f[12];
@@ -259,19 +189,25 @@ Status Reader::cmdLoadKey(const Bytes& f, std::string& detail) {
     return Status::Ok;
 }
 
-Status Reader::cmdAuthStored(const Bytes& f, std::string& detail) {
+Status Reader::cmdAuthStored(const Bytes& f, Bytes&, std::string& detail) {
     const int sector = f[2];
-    detail = "sector " + std::to_string(sector);
     const auto it = keyStore_.find({KeyType::A, sector});
     if (it == keyStore_.end()) {
-        detail += ", no key A stored";
+        detail = "sector " + std::to_string(sector) + ", no key A stored";
         return Status::AuthFailed;
     }
-    Card* card = cardInField();
-    return card == nullptr ? Status::NoCard : card->authenticate(sector, KeyType::A, it->second);
+    return authenticate(sector, 0x60, it->second, detail);
 }
 
-Status Reader::cmdRead(const Bytes& f, Bytes& data, bool masked, std::string& detail) {
+Status Reader::cmdReadPlain(const Bytes& f, Bytes& data, std::string& detail) {
+    return readBlock(f, data, false, detail);
+}
+
+Status Reader::cmdReadMasked(const Bytes& f, Bytes& data, std::string& detail) {
+    return readBlock(f, data, true, detail);
+}
+
+Status Reader::readBlock(const Bytes& f, Bytes& data, bool masked, std::string& detail) {
     const int block = f[2];
     detail = "block " + std::to_string(block);
     Card* card = cardInField();
@@ -290,7 +226,15 @@ Status Reader::cmdRead(const Bytes& f, Bytes& data, bool masked, std::string& de
     return Status::Ok;
 }
 
-Status Reader::cmdWrite(const Bytes& f, bool masked, std::string& detail) {
+Status Reader::cmdWritePlain(const Bytes& f, Bytes&, std::string& detail) {
+    return writeBlock(f, false, detail);
+}
+
+Status Reader::cmdWriteMasked(const Bytes& f, Bytes&, std::string& detail) {
+    return writeBlock(f, true, detail);
+}
+
+Status Reader::writeBlock(const Bytes& f, bool masked, std::string& detail) {
     const int block = f[2];
     Block b{};
     for (std::size_t i = 0; i < 16; ++i) {
@@ -301,7 +245,7 @@ Status Reader::cmdWrite(const Bytes& f, bool masked, std::string& detail) {
     return card == nullptr ? Status::NoCard : card->write(block, b);
 }
 
-Status Reader::cmdChangeKey(const Bytes& f, std::string& detail) {
+Status Reader::cmdChangeKey(const Bytes& f, Bytes&, std::string& detail) {
     const int block = f[2];
     const Key value = unscramble(f, 3);
     detail = "block " + std::to_string(block) + ", new key A " + toHex(value);
@@ -309,7 +253,21 @@ Status Reader::cmdChangeKey(const Bytes& f, std::string& detail) {
     return card == nullptr ? Status::NoCard : card->changeKeyA(block, value);
 }
 
-Status Reader::cmdLed(const Bytes& f, std::string& detail) {
+Status Reader::cmdBeep(const Bytes& f, Bytes&, std::string& detail) {
+    ++beeps_;
+    lastBeep_ = f[2];
+    detail = "value " + std::to_string(f[2]) + ", beep " + std::to_string(beeps_);
+    return Status::Ok;
+}
+
+Status Reader::cmdLedValues(const Bytes& f, Bytes&, std::string& detail) {
+    ++ledCommands_;
+    ledValues_ = {f[2], f[3]};
+    detail = "values " + std::to_string(f[2]) + " " + std::to_string(f[3]);
+    return Status::Ok;
+}
+
+Status Reader::cmdLedDigits(const Bytes& f, Bytes&, std::string& detail) {
     LedDisplay next;
     for (std::size_t i = 0; i < 8; ++i) {
         next.codes[i] = f[2 + i];
@@ -328,7 +286,7 @@ Status Reader::cmdLed(const Bytes& f, std::string& detail) {
     return Status::Ok;
 }
 
-Status Reader::cmdLcd(const Bytes& f, std::string& detail) {
+Status Reader::cmdLcd(const Bytes& f, Bytes&, std::string& detail) {
     if (f.size() < 4) {
         detail = "needs N and length";
         return Status::BadFrame;
@@ -337,6 +295,11 @@ Status Reader::cmdLcd(const Bytes& f, std::string& detail) {
     lcd_.length = f[3];
     lcd_.data.assign(f.begin() + 4, f.end());
     detail = "N " + toHex(std::span(&f[2], 1)) + ", text " + toHex(lcd_.data);
+    return Status::Ok;
+}
+
+Status Reader::cmdAutoRequest(const Bytes& f, Bytes&, std::string&) {
+    autoRequestMode_ = f[1] == 0x1F ? 0 : 1;
     return Status::Ok;
 }
 
