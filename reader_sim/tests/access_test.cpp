@@ -76,6 +76,12 @@ TEST_P(DataBlockAccess, ReadAndWriteFollowTheCondition) {
 constexpr KeyType A = KeyType::A;
 constexpr KeyType B = KeyType::B;
 
+// "C011_KeyB": the condition bits C1 C2 C3 and the key of a case.
+template <typename Case> std::string caseName(const Case& c) {
+    return "C" + std::to_string(c.condition >> 2) + std::to_string((c.condition >> 1) & 1) +
+           std::to_string(c.condition & 1) + (c.key == A ? "_KeyA" : "_KeyB");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EightPatterns, DataBlockAccess,
     testing::Values(DataCase{0b000, A, true, true}, DataCase{0b000, B, true, true},
@@ -86,12 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DataCase{0b011, A, false, false}, DataCase{0b011, B, true, true},
                     DataCase{0b101, A, false, false}, DataCase{0b101, B, true, false},
                     DataCase{0b111, A, false, false}, DataCase{0b111, B, false, false}),
-    [](const auto& param_info) {
-        return "C" + std::to_string(param_info.param.condition >> 2) +
-               std::to_string((param_info.param.condition >> 1) & 1) +
-               std::to_string(param_info.param.condition & 1) +
-               (param_info.param.key == A ? "_KeyA" : "_KeyB");
-    });
+    [](const auto& param_info) { return caseName(param_info.param); });
 
 struct TrailerCase {
     Condition condition;
@@ -164,12 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TrailerCase{0b101, B, Ok, true, false, Ok, false, true, false},
                     TrailerCase{0b111, A, Ok, true, false, Denied, false, false, false},
                     TrailerCase{0b111, B, Ok, true, false, Denied, false, false, false}),
-    [](const auto& param_info) {
-        return "C" + std::to_string(param_info.param.condition >> 2) +
-               std::to_string((param_info.param.condition >> 1) & 1) +
-               std::to_string(param_info.param.condition & 1) +
-               (param_info.param.key == A ? "_KeyA" : "_KeyB");
-    });
+    [](const auto& param_info) { return caseName(param_info.param); });
 
 TEST(TrailerWrite, MalformedAccessBytesAreRefusedAndNothingChanges) {
     Card card = cardWith(0b000, 0b001, KeyType::A);

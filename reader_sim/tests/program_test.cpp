@@ -2,6 +2,7 @@
 #include "card.h"
 #include "hex.h"
 #include "process.h"
+#include "raw_client.h"
 
 #include <gtest/gtest.h>
 
@@ -44,24 +45,6 @@ Bytes readBytes(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string exchange(int fd, const std::string& hex, std::size_t want) {
-    const Bytes b = *parseHex(hex);
-    EXPECT_EQ(static_cast<ssize_t>(b.size()), ::write(fd, b.data(), b.size()));
-    Bytes got;
-    const auto end = std::chrono::steady_clock::now() + 2s;
-    while (got.size() < want && std::chrono::steady_clock::now() < end) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 20) > 0) {
-            std::uint8_t buf[64];
-            const auto n = ::read(fd, buf, sizeof buf);
-            if (n > 0) {
-                got.insert(got.end(), buf, buf + n);
-            }
-        }
-    }
-    return toHex(got);
-}
-
 TEST_F(Program, ImageOfTheWrongSizeIsRefusedWithStatus2) {
     writeBytes(path("short.bin"), Bytes(1000));
     const Running r = start({"--image", path("short.bin"), "--link", path("COM1")});
@@ -101,14 +84,19 @@ TEST_F(Program, ImageIsServedAndSavedBackOnSigterm) {
     ASSERT_TRUE(device.starts_with("/dev/")) << device;
     ASSERT_EQ(device, fs::read_symlink(path("COM1")).string());
 
-    const int fd = ::open(path("COM1").c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ("02000400", exchange(fd, "020226", 4));
-    EXPECT_EQ("030011223344", exchange(fd, "0103", 6));
-    EXPECT_EQ("040008", exchange(fd, "0104", 3));
-    EXPECT_EQ("0600", exchange(fd, "09066002C3A95E1D7B24", 2));
-    EXPECT_EQ("0900", exchange(fd, "120909000102030405060708090A0B0C0D0E0F", 2));
-    ::close(fd);
+    {
+        RawClient client(path("COM1"));
+        ASSERT_GE(client.fd(), 0);
+        for (const auto& [frame, reply] : std::vector<std::pair<std::string, std::string>>{
+                 {"020226", "02000400"},
+                 {"0103", "030011223344"},
+                 {"0104", "040008"},
+                 {"09066002C3A95E1D7B24", "0600"},
+                 {"120909000102030405060708090A0B0C0D0E0F", "0900"}}) {
+            client.send(frame);
+            EXPECT_EQ(reply, client.receive(reply.size() / 2)) << frame;
+        }
+    }
 
     ::kill(r.pid, SIGTERM);
     EXPECT_EQ(0, waitExit(r.pid));
