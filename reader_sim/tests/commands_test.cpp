@@ -139,6 +139,30 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TwoFramesInOneBurst", {}, "020B010312AABB", "0B001200"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+TEST(ReaderFraming, EveryCommandRefusesAFrameOneByteShortOrLong) {
+    // Code and the count byte of its frames.
+    const std::pair<std::uint8_t, std::size_t> commands[] = {
+        {0x01, 1},    {0x02, 2}, {0x03, 1},    {0x04, 1},    {0x06, 9},    {0x08, 2},
+        {0x09, 0x12}, {0x0B, 2}, {0x12, 3},    {0x13, 0x0A}, {0x16, 0x0F}, {0x17, 0x10},
+        {0x18, 2},    {0x1A, 2}, {0x1B, 0x12}, {0x1C, 0x0E}, {0x1F, 1},    {0x20, 1}};
+    for (const auto& [code, count] : commands) {
+        for (const std::size_t wrong : {count - 1, count + 1}) {
+            if (wrong == 0) {
+                continue; // a count byte 0 is no frame at all
+            }
+            Reader reader;
+            Bytes frame(wrong + 1, 0x00);
+            frame[0] = static_cast<std::uint8_t>(wrong);
+            frame[1] = code;
+            const auto replies = reader.receive(frame);
+            ASSERT_EQ(1u, replies.size()) << toHex(frame);
+            const Bytes refused{code, 0x06};
+            EXPECT_EQ(refused, replies[0].bytes) << toHex(frame);
+            EXPECT_EQ(0, reader.beeps());
+        }
+    }
+}
+
 TEST(ReaderDisplays, LedDigitsShowTextWithPointAndLcdKeepsItsFields) {
     Reader reader;
     answer(reader, "0A13010203040506070804");
