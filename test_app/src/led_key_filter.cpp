@@ -2,6 +2,7 @@
 
 #include "led_char_table.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 
@@ -70,7 +71,33 @@ bool LedKeyFilter::accepts(const QKeyEvent& key) const {
     return true;
 }
 
+void LedKeyFilter::filterCommit(QInputMethodEvent& input) const {
+    const QStringList& charSet = charSet_();
+    QString kept;
+    int dropped = 0;
+    for (const QChar character : input.commitString()) {
+        if (ledKeyAccepted(charSet, character.unicode())) {
+            kept.append(character);
+        } else {
+            ++dropped;
+        }
+    }
+    if (dropped == 0) {
+        return;
+    }
+    input.setCommitString(kept, input.replacementStart(), input.replacementLength());
+    for (int i = 0; i < dropped; ++i) {
+        refused_();
+    }
+}
+
 bool LedKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::InputMethod) {
+        // Characters an input method commits are typed characters too; its
+        // composing text and cursor updates pass as they are.
+        filterCommit(*static_cast<QInputMethodEvent*>(event));
+        return false;
+    }
     if (event->type() != QEvent::KeyPress) {
         return QObject::eventFilter(watched, event);
     }

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QInputMethodEvent;
 class QKeyEvent;
 
 class LedKeyFilter : public QObject {
@@ -19,6 +20,10 @@ class LedKeyFilter : public QObject {
 
     // Judges one key press: true lets it through to the box.
     bool accepts(const QKeyEvent& key) const;
+
+    // Drops from an input method's committed text every character the box
+    // does not take, once refused for each.
+    void filterCommit(QInputMethodEvent& input) const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -213,6 +213,35 @@ class LedPanelTest : public QObject {
         }
     }
 
+    // Text an input method commits (a Chinese IME, ibus) meets the same filter.
+    void inputMethodCommitsAreFiltered_data() {
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("refused");
+        QTest::newRow("lower a") << "a"
+                                 << "12" << 1;
+        QTest::newRow("upper A") << "A"
+                                 << "12A" << 0;
+        QTest::newRow("CJK") << QString::fromUtf8("啊") << "12" << 1;
+        QTest::newRow("mixed") << QString::fromUtf8("3啊b.") << "123b" << 2;
+    }
+    void inputMethodCommitsAreFiltered() {
+        QFETCH(QString, commit);
+        QFETCH(QString, after);
+        QFETCH(int, refused);
+        QLineEdit* box = w().编辑框_数码显示;
+        box->setText(QStringLiteral("12"));
+        const int linesBefore = w().列表框1->count();
+        QInputMethodEvent input;
+        input.setCommitString(commit);
+        QCoreApplication::sendEvent(box, &input);
+        QCOMPARE(box->text(), after);
+        QCOMPARE(w().列表框1->count(), linesBefore + refused);
+        if (refused > 0) {
+            QCOMPARE(lastLog(), refusedLine);
+        }
+    }
+
     void everyCharacterOfTheSetCanBeTyped() {
         QLineEdit* box = w().编辑框_数码显示;
         for (const QString& entry : ledCharacterTable()) {
