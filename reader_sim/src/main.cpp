@@ -54,20 +54,24 @@ std::optional<Bytes> readFile(const std::string& path, std::size_t limit) {
 
 // Replaces the image as a whole (a crash leaves the old one), keeping its
 // permissions: an image holds the card's keys. A link is followed, not replaced.
+// An image deleted while the simulator ran is written anew, readable by its
+// owner only, so the card's writes are not lost.
 bool writeFileAtomically(const std::string& path, const Bytes& bytes) {
     std::error_code ec;
-    const std::string target = std::filesystem::canonical(path, ec).string();
-    struct stat st {};
-    if (ec || ::stat(target.c_str(), &st) != 0) {
+    const std::string target = std::filesystem::weakly_canonical(path, ec).string();
+    if (ec) {
+        errno = ec.value();
         return false;
     }
+    struct stat st {};
+    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? st.st_mode & 07777 : 0600;
     // A fresh name beside the image: an existing file is never overwritten.
     std::string temp = target + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
-    bool ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+    bool ok = ::fchmod(fd, mode) == 0;
     std::size_t done = 0;
     while (ok && done < bytes.size()) {
         const auto n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -77,7 +81,9 @@ bool writeFileAtomically(const std::string& path, const Bytes& bytes) {
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+        const int e = errno;
         ::unlink(temp.c_str());
+        errno = e;
         return false;
     }
     return true;
@@ -95,18 +101,21 @@ void serveControlLines(PtyServer& server) {
     }
 }
 
-void saveImage(const Reader& reader, const std::string& path, int loadedGeneration) {
+// False only when the card could not be written.
+bool saveImage(const Reader& reader, const std::string& path, int loadedGeneration) {
     const auto card = reader.card();
     if (!card || reader.cardGeneration() != loadedGeneration) {
         std::fprintf(stderr, "qx7100-sim: the card from %s was replaced; image not saved\n",
                      path.c_str());
-        return;
+        return true;
     }
     if (!writeFileAtomically(path, card->image())) {
-        std::fprintf(stderr, "qx7100-sim: cannot write %s\n", path.c_str());
-        return;
+        std::fprintf(stderr, "qx7100-sim: cannot write %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        return false;
     }
     std::fprintf(stderr, "qx7100-sim: card saved to %s\n", path.c_str());
+    return true;
 }
 
 } // namespace
@@ -179,13 +188,11 @@ int main(int argc, char** argv) {
     int received = 0;
     sigwait(&signals, &received);
     server->stop();
-    if (o.save) {
-        saveImage(reader, o.image, loadedGeneration);
-    }
+    const bool saved = !o.save || saveImage(reader, o.image, loadedGeneration);
     server->unlink();
     std::fflush(stdout);
     std::fflush(stderr);
     // The control thread may sit in a read of standard input: end without
     // running static destructors under it.
-    _exit(0);
+    _exit(saved ? 0 : 1);
 }

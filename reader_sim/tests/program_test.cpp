@@ -112,5 +112,29 @@ TEST_F(Program, ImageIsServedAndSavedBackOnSigterm) {
         << "no temporary file is left behind";
 }
 
+TEST_F(Program, ImageDeletedWhileRunningIsWrittenAnewAndAFailedSaveExits1) {
+    Card card(CardSetup{CardType::S50, {0x11, 0x22, 0x33, 0x44}});
+    fs::create_directories(dir_ / "sub");
+    writeBytes(path("card.bin"), card.image());
+    writeBytes(path("sub/card.bin"), card.image());
+    const Running deleted = start({"--image", path("card.bin"), "--save"});
+    const Running unwritable = start({"--image", path("sub/card.bin"), "--save"});
+    ASSERT_TRUE(readSome(deleted.out, 5s, true).starts_with("/dev/"));
+    ASSERT_TRUE(readSome(unwritable.out, 5s, true).starts_with("/dev/"));
+    fs::remove(path("card.bin"));
+    fs::remove_all(dir_ / "sub");
+
+    ::kill(deleted.pid, SIGTERM);
+    EXPECT_EQ(0, waitExit(deleted.pid));
+    EXPECT_EQ(card.image(), readBytes(path("card.bin"))) << "the card is not lost";
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write,
+              fs::status(path("card.bin")).permissions());
+
+    ::kill(unwritable.pid, SIGTERM);
+    const std::string err = readSome(unwritable.err, 3s, false);
+    EXPECT_EQ(1, waitExit(unwritable.pid)) << "a save that failed is no success";
+    EXPECT_NE(std::string::npos, err.find("cannot write")) << err;
+}
+
 } // namespace
 } // namespace qxsim
