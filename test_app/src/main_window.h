@@ -123,6 +123,10 @@ class MainWindow : public QWidget {
     void windowCreated(const QString& runDirectory);
     void fillLists();
     void fitOuterSize();
+    // Start of read block and write block: the busy and port checks, the busy
+    // protocol, then find card, read serial, select card and check key.
+    // False when the sequence was refused and nothing was begun.
+    bool beginCardSequence();
     void setScanPeriod(int milliseconds);
     void stopScan();
     int selectedBlock() const;

@@ -106,19 +106,28 @@ void MainWindow::checkKey() {
     appendLog(result == 0 ? logtext::keyAccepted : logtext::keyRefused);
 }
 
-void MainWindow::readBlock() {
+bool MainWindow::beginCardSequence() {
     if (globals.BusyFlag == 0) {
         appendLog(logtext::busy);
-        return;
+        return false;
     }
     if (!requireOpenPort()) {
-        return;
+        return false;
     }
     beginBusy();
+    // Each step pauses, checks the port and logs; the sequence goes on
+    // whatever their outcomes.
     findCard();
     readSerial();
     selectCard();
     checkKey();
+    return true;
+}
+
+void MainWindow::readBlock() {
+    if (!beginCardSequence()) {
+        return;
+    }
     编辑框_读数据->clear();
     eventPause();
     // The port may have been closed during a pause: no call without a port.
@@ -137,18 +146,9 @@ void MainWindow::readBlock() {
 
 void MainWindow::writeBlock() {
     eventPause();
-    if (globals.BusyFlag == 0) {
-        appendLog(logtext::busy);
+    if (!beginCardSequence()) {
         return;
     }
-    if (!requireOpenPort()) {
-        return;
-    }
-    beginBusy();
-    findCard();
-    readSerial();
-    selectCard();
-    checkKey();
     const QString text = padWriteText(编辑框_写数据->text());
     // The port may have been closed during a pause: no call without a port.
     if (requireOpenPort()) {
