@@ -13,27 +13,23 @@ namespace {
 
 constexpr int kKeyAMode = 60;
 
-// The first twelve characters of a key text when they are hex digits.
-std::optional<std::string_view> plainKeyText(const char* key) {
-    const std::string_view text = leadingText(key, 12);
-    if (text.size() != 12 || !isHexText(text)) {
-        return std::nullopt;
-    }
-    return text;
-}
+constexpr std::size_t kKeyDigits = 12;
+constexpr std::size_t kBlockDigits = 32;
 
-std::optional<std::string_view> plainBlockText(const char* data) {
-    const std::string_view text = leadingText(data, 32);
-    if (text.size() != 32 || !isHexText(text)) {
+// The first `digits` characters of a text when there are that many and they
+// are hex digits: a key or block text as it goes on the wire.
+std::optional<std::string_view> hexPrefix(const char* text, std::size_t digits) {
+    const std::string_view prefix = leadingText(text, digits);
+    if (prefix.size() != digits || !isHexText(prefix)) {
         return std::nullopt;
     }
-    return text;
+    return prefix;
 }
 
 } // namespace
 
 int authentication(Link& link, PortHandle handle, int mode, int sector, const char* key) {
-    const auto keyText = plainKeyText(key);
+    const auto keyText = hexPrefix(key, kKeyDigits);
     if (!keyText || !fitsDecimalPair(mode) || !fitsHexByte(sector)) {
         return kRefused;
     }
@@ -63,7 +59,7 @@ int rfRead(Link& link, PortHandle handle, int block, char* data) {
 }
 
 int rfWrite(Link& link, PortHandle handle, int block, const char* data) {
-    const auto blockText = plainBlockText(data);
+    const auto blockText = hexPrefix(data, kBlockDigits);
     if (!blockText || !fitsHexByte(block)) {
         return kRefused;
     }
@@ -73,10 +69,11 @@ int rfWrite(Link& link, PortHandle handle, int block, const char* data) {
 
 int changeKey(Link& link, PortHandle handle, int sector, const char* oldKey, const char* newKey) {
     const auto block = trailerBlock(sector);
-    const auto newKeyText = plainKeyText(newKey);
+    const auto newKeyText = hexPrefix(newKey, kKeyDigits);
     // The new key must be exactly twelve hex digits: anything else would shift
     // the access bytes and key B in the trailer that is written.
-    if (!block || !plainKeyText(oldKey) || !newKeyText || wholeText(newKey).size() != 12) {
+    if (!block || !hexPrefix(oldKey, kKeyDigits) || !newKeyText ||
+        wholeText(newKey).size() != kKeyDigits) {
         return kRefused;
     }
     if (authentication(link, handle, kKeyAMode, sector, oldKey) != 0) {

@@ -1,6 +1,7 @@
 // Hex text and the field forms of frame lines. Pure functions.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,5 +31,20 @@ bool fitsDecimalPair(int value);
 
 // Value of two hex digits at text[pos], or nullopt.
 std::optional<std::uint8_t> hexByteAt(std::string_view text, std::size_t pos);
+
+// The N bytes spelt by the first 2N characters of a text, or nullopt when the
+// text is shorter or not hex there; what follows them is not looked at.
+template <std::size_t N>
+std::optional<std::array<std::uint8_t, N>> leadingHexBytes(std::string_view text) {
+    std::array<std::uint8_t, N> bytes{};
+    for (std::size_t i = 0; i < N; ++i) {
+        const std::optional<std::uint8_t> byte = hexByteAt(text, 2 * i);
+        if (!byte) {
+            return std::nullopt;
+        }
+        bytes[i] = *byte;
+    }
+    return bytes;
+}
 
 } // namespace qx

@@ -18,18 +18,7 @@ BlockBytes maskBlock(const BlockBytes& block, const BlockMasks& masks) {
 }
 
 std::optional<BlockBytes> parseBlockText(std::string_view text) {
-    if (text.size() < 32) {
-        return std::nullopt;
-    }
-    BlockBytes block{};
-    for (std::size_t i = 0; i < block.size(); ++i) {
-        const auto byte = hexByteAt(text, 2 * i);
-        if (!byte) {
-            return std::nullopt;
-        }
-        block[i] = *byte;
-    }
-    return block;
+    return leadingHexBytes<16>(text);
 }
 
 std::string maskedWriteText(const BlockBytes& block) {

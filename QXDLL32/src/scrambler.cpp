@@ -55,19 +55,7 @@ std::uint32_t drawUniform(std::mt19937_64& engine, std::uint32_t lower) {
 } // namespace
 
 std::optional<KeyBytes> parseKeyText(const char* keyText) {
-    const std::string_view text = leadingText(keyText, 12);
-    if (text.size() < 12) {
-        return std::nullopt;
-    }
-    KeyBytes key{};
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        const auto byte = hexByteAt(text, 2 * i);
-        if (!byte) {
-            return std::nullopt;
-        }
-        key[i] = *byte;
-    }
-    return key;
+    return leadingHexBytes<6>(leadingText(keyText, 12));
 }
 
 std::uint32_t firstPadLowerBound() {
