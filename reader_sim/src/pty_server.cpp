@@ -29,7 +29,13 @@ void closeFd(int& fd) {
 struct Scheduled {
     Reader::Clock::time_point due;
     Bytes bytes;
+    int clears;
 };
+
+// Drops the replies made before the last "clear".
+void dropCleared(std::deque<Scheduled>& queue, int clears) {
+    std::erase_if(queue, [clears](const Scheduled& s) { return s.clears != clears; });
+}
 
 constexpr std::size_t MaxQueuedBytes = 1 << 20;
 
@@ -154,7 +160,6 @@ void PtyServer::run() {
     using namespace std::chrono;
     std::deque<Scheduled> queue;
     bool blocked = false; // the last write found the line full
-    int clears = reader_.clears();
     while (!stopping_) {
         auto now = Reader::Clock::now();
         auto wakeAt = reader_.partialDeadline();
@@ -174,10 +179,7 @@ void PtyServer::run() {
         if (stopping_) {
             break;
         }
-        if (const int c = reader_.clears(); c != clears) {
-            clears = c;
-            queue.clear();
-        }
+        dropCleared(queue, reader_.clears());
         now = Reader::Clock::now();
         if ((fds[0].revents & POLLIN) != 0) {
             std::uint8_t buf[4096];
@@ -185,6 +187,7 @@ void PtyServer::run() {
             if (n > 0) {
                 for (auto& out :
                      reader_.receive(std::span(buf, static_cast<std::size_t>(n)), now)) {
+                    dropCleared(queue, out.clears);
                     if (queuedBytes(queue) > MaxQueuedBytes) {
                         continue; // a client that sends but never reads: keep memory bounded
                     }
@@ -192,7 +195,7 @@ void PtyServer::run() {
                     if (!queue.empty()) {
                         due = std::max(due, queue.back().due); // replies keep their order
                     }
-                    queue.push_back({due, std::move(out.bytes)});
+                    queue.push_back({due, std::move(out.bytes), out.clears});
                 }
             }
         } else if ((fds[0].revents & (POLLHUP | POLLERR)) != 0) {

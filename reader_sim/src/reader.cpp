@@ -91,7 +91,7 @@ std::vector<Outgoing> Reader::answerLocked(const Bytes& frame) {
         note = "flood of " + std::to_string(reply.size()) + " bytes, not carried out";
         faults_.flood.reset();
         traceLocked("frame " + frameHex + "  " + note);
-        return {Outgoing{faults_.delay, std::move(reply)}};
+        return {Outgoing{faults_.delay, std::move(reply), clears_}};
     }
     if (faults_.garbage) {
         faults_.garbage = false;
@@ -122,10 +122,10 @@ std::vector<Outgoing> Reader::answerLocked(const Bytes& frame) {
         const std::size_t cut = 2;
         Bytes head(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(cut));
         Bytes tail(reply.begin() + static_cast<std::ptrdiff_t>(cut), reply.end());
-        return {Outgoing{faults_.delay, std::move(head)},
-                Outgoing{faults_.delay + faults_.split, std::move(tail)}};
+        return {Outgoing{faults_.delay, std::move(head), clears_},
+                Outgoing{faults_.delay + faults_.split, std::move(tail), clears_}};
     }
-    return {Outgoing{faults_.delay, std::move(reply)}};
+    return {Outgoing{faults_.delay, std::move(reply), clears_}};
 }
 
 std::optional<Card> Reader::card() const {

@@ -37,6 +37,7 @@ namespace qxsim {
 struct Outgoing {
     std::chrono::milliseconds delay{0};
     Bytes bytes;
+    int clears = 0; // "clear" lines before this reply was made; see clears()
 };
 
 struct LedDisplay {
