@@ -112,6 +112,17 @@ TEST_F(Program, ImageIsServedAndSavedBackOnSigterm) {
         << "no temporary file is left behind";
 }
 
+TEST_F(Program, EachEndingSignalRemovesTheLinkAndExits0) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const Running r = start({"--link", path("COM1")});
+        ASSERT_TRUE(readSome(r.out, 5s, true).starts_with("/dev/")) << signal;
+        ASSERT_TRUE(fs::is_symlink(path("COM1"))) << signal;
+        ::kill(r.pid, signal);
+        EXPECT_EQ(0, waitExit(r.pid)) << signal;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path("COM1")))) << signal;
+    }
+}
+
 TEST_F(Program, ImageDeletedWhileRunningIsWrittenAnewAndAFailedSaveExits1) {
     Card card(CardSetup{CardType::S50, {0x11, 0x22, 0x33, 0x44}});
     fs::create_directories(dir_ / "sub");
