@@ -73,5 +73,9 @@ A program that opens COM1 and beeps:
         QX_Beep(handle, 0, 1);   /* the reader receives 02 0B 01 */
         ClosePort(handle);
     }
+
+QX_LEDDSPV takes an 80-bit long double (MinGW/GCC). MSVC has none: from MSVC
+show numbers with QX_LEDDSP instead; every other export takes only 32-bit
+words and works from any compiler.
 ]=])
 message(STATUS "Windows files in ${OUT}")
