@@ -17,7 +17,7 @@ inline constexpr int kMaxPolls = 6;
 inline constexpr std::size_t kReadBufferSize = 2048;
 
 class Link {
-public:
+  public:
     explicit Link(Platform& platform) : platform_(platform) {}
 
     // InitPort / ClosePort, with the session-state table of the port session.
@@ -47,7 +47,7 @@ public:
     const std::vector<std::string>& replyList() const { return replyList_; }
     Platform& platform() { return platform_; }
 
-private:
+  private:
     bool knownHandle(PortHandle handle) const;
 
     Platform& platform_;

@@ -21,7 +21,7 @@ struct LineSettings {
 };
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // Opens a port by its device name ("COM1"), exclusively. kInvalidPort on failure.
