@@ -29,11 +29,22 @@ cleanup() {
 trap cleanup EXIT
 
 echo "Wine: $wine, prefix $WINEPREFIX"
-if ! timeout 600 "$wine" wineboot --init >"$work/wineboot.log" 2>&1; then
-    echo "SKIP: Wine cannot start here:"
+# Setting up a new prefix on a busy machine now and then fails to start its
+# own helper programs ("ShellExecuteEx failed"); a fresh prefix then works.
+# Only when every try fails is Wine taken as unable to start here.
+booted=
+for try in 1 2 3; do
+    if timeout 600 "$wine" wineboot --init >"$work/wineboot.log" 2>&1; then
+        booted=yes
+        break
+    fi
+    echo "wineboot failed (try $try):"
     cat "$work/wineboot.log"
-    exit $skip
-fi
+    "$wineserver" -k 2>/dev/null
+    "$wineserver" -w 2>/dev/null
+    rm -rf "$WINEPREFIX"
+done
+[ -n "$booted" ] || { echo "SKIP: Wine cannot start here"; exit $skip; }
 "$wineserver" -w 2>/dev/null
 
 # The simulator on a pty linked at $work/COM1; its control lines come from a fifo.
